@@ -1,0 +1,139 @@
+// The fixed arena behind alloc_zeroed and release.
+//
+// A first-fit free list over one static array. Every block carries a
+// 16-byte header holding its size; free blocks are kept in address order
+// and joined with their neighbours when released, so the arena does not
+// fragment into useless slivers during long editing sessions.
+#include "platform/memory.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t ALIGN = 16;
+constexpr std::size_t HEADER = 16;
+
+struct FreeBlock {
+    std::size_t size;  // whole block, header included
+    FreeBlock* next;
+};
+
+alignas(16) unsigned char arena[HEAP_ARENA_BYTES];
+std::size_t arena_size = 0;
+bool arena_ready = false;
+FreeBlock* free_list = nullptr;
+unsigned long allocations = 0;
+long fail_countdown = -1;
+
+void ensure_ready() {
+    if (arena_ready) return;
+    heap_reset(0);
+}
+
+std::size_t round_up(std::size_t n) { return (n + ALIGN - 1) / ALIGN * ALIGN; }
+
+}  // namespace
+
+void heap_reset(std::size_t bytes) {
+    if (bytes == 0 || bytes > HEAP_ARENA_BYTES) bytes = HEAP_ARENA_BYTES;
+    arena_size = bytes / ALIGN * ALIGN;
+    free_list = reinterpret_cast<FreeBlock*>(arena);
+    free_list->size = arena_size;
+    free_list->next = nullptr;
+    arena_ready = true;
+    allocations = 0;
+    fail_countdown = -1;
+}
+
+void heap_fail_after(long n) { fail_countdown = n; }
+
+void* alloc_zeroed(std::size_t count) {
+    ensure_ready();
+    if (fail_countdown == 0) return nullptr;
+    if (fail_countdown > 0) --fail_countdown;
+    std::size_t need = round_up(count + HEADER);
+    if (need < sizeof(FreeBlock) + HEADER) need = round_up(sizeof(FreeBlock) + HEADER);
+    FreeBlock** link = &free_list;
+    while (*link) {
+        FreeBlock* b = *link;
+        if (b->size >= need) {
+            unsigned char* start = reinterpret_cast<unsigned char*>(b);
+            if (b->size - need >= round_up(sizeof(FreeBlock) + HEADER)) {
+                FreeBlock* rest = reinterpret_cast<FreeBlock*>(start + need);
+                rest->size = b->size - need;
+                rest->next = b->next;
+                *link = rest;
+            } else {
+                need = b->size;
+                *link = b->next;
+            }
+            *reinterpret_cast<std::size_t*>(start) = need;
+            std::memset(start + HEADER, 0, need - HEADER);
+            ++allocations;
+            return start + HEADER;
+        }
+        link = &b->next;
+    }
+    return nullptr;
+}
+
+void release(void* block) {
+    if (!block) return;
+    unsigned char* start = static_cast<unsigned char*>(block) - HEADER;
+    std::size_t size = *reinterpret_cast<std::size_t*>(start);
+    FreeBlock* f = reinterpret_cast<FreeBlock*>(start);
+    f->size = size;
+    // Insert in address order, then join with the neighbours.
+    FreeBlock* prev = nullptr;
+    FreeBlock* cur = free_list;
+    while (cur && reinterpret_cast<unsigned char*>(cur) < start) {
+        prev = cur;
+        cur = cur->next;
+    }
+    f->next = cur;
+    if (prev) prev->next = f; else free_list = f;
+    if (cur && start + f->size == reinterpret_cast<unsigned char*>(cur)) {
+        f->size += cur->size;
+        f->next = cur->next;
+    }
+    if (prev && reinterpret_cast<unsigned char*>(prev) + prev->size == start) {
+        prev->size += f->size;
+        prev->next = f->next;
+    }
+}
+
+std::size_t heap_free_blocks() {
+    ensure_ready();
+    std::size_t blocks = 0;
+    for (FreeBlock* b = free_list; b; b = b->next)
+        if (b->size > HEADER) blocks += (b->size - HEADER) / 256;
+    return blocks;
+}
+
+unsigned long heap_allocation_count() { return allocations; }
+
+unsigned char* bytes_find(const unsigned char* first, long count, unsigned char byte) {
+    if (count <= 0) return nullptr;
+    return static_cast<unsigned char*>(const_cast<void*>(std::memchr(first, byte, count)));
+}
+
+void bytes_copy(unsigned char* to, const unsigned char* from, long count) {
+    if (count > 0) std::memmove(to, from, count);
+}
+
+int bytes_compare(const unsigned char* a, const unsigned char* b, long count) {
+    if (count <= 0) return 0;
+    int c = std::memcmp(a, b, count);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void bytes_fill(unsigned char* first, long count, unsigned char byte) {
+    if (count > 0) std::memset(first, byte, count);
+}
+
+uint32_t heap_handle(const void* block) {
+    return static_cast<uint32_t>(static_cast<const unsigned char*>(block) - arena);
+}
+
+void* heap_block_at(uint32_t handle) { return arena + handle; }

@@ -1,0 +1,57 @@
+// The program's heap: one fixed arena from which every model object is taken.
+//
+// The arena has a compile-time size below 1000 KB, so that the status line's
+// free-memory figure, " LOW " and " OUT " mean what they meant on the old
+// machine, and a full arena answers "Out of memory" instead of growing.
+// Tests may shrink the arena or make the Nth allocation fail to reach every
+// out-of-memory path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The arena's size in bytes.
+constexpr std::size_t HEAP_ARENA_BYTES = 600 * 1024;
+
+// Returns a zero-filled block of `count` bytes, or nullptr when the arena
+// cannot hold it (or a test asked this allocation to fail). The caller owns
+// the block and gives it back with `release`.
+void* alloc_zeroed(std::size_t count);
+
+// Frees a block from `alloc_zeroed`; nullptr is ignored.
+void release(void* block);
+
+// Typed convenience: a zero-filled T from the arena, or nullptr. T must be
+// a plain record (no constructor runs).
+template <class T>
+T* alloc_record() {
+    return static_cast<T*>(alloc_zeroed(sizeof(T)));
+}
+
+// The number of free 256-byte blocks in the arena (the status line shows
+// this divided by 4 as kilobytes).
+std::size_t heap_free_blocks();
+
+// The number of allocations made since start (or since heap_reset); tests
+// use it to check that an operation allocates nothing.
+unsigned long heap_allocation_count();
+
+// Test hooks. heap_reset drops every block and makes the arena `bytes` long
+// (at most HEAP_ARENA_BYTES; 0 means the full size). heap_fail_after makes
+// the allocation after the next `n` fail (n < 0 turns this off).
+void heap_reset(std::size_t bytes = 0);
+void heap_fail_after(long n);
+
+// Byte ranges.
+// Returns the first occurrence of `byte` in [first, first+count), or nullptr.
+unsigned char* bytes_find(const unsigned char* first, long count, unsigned char byte);
+// Copies count bytes; correct for overlapping ranges in either direction.
+void bytes_copy(unsigned char* to, const unsigned char* from, long count);
+// Compares two ranges as unsigned bytes: -1, 0 or 1.
+int bytes_compare(const unsigned char* a, const unsigned char* b, long count);
+void bytes_fill(unsigned char* first, long count, unsigned char byte);
+
+// A stable, non-zero 32-bit handle for a block of the arena, and back. The
+// symbolic values of names are built from these handles.
+uint32_t heap_handle(const void* block);
+void* heap_block_at(uint32_t handle);

@@ -1,0 +1,2 @@
+// Zavrin's entry point.
+int main() { return 0; }
