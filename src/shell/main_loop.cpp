@@ -6,7 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "sheets/display.h"
+#include "sheets/window.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
@@ -21,14 +21,23 @@ constexpr int MESSAGE_NO_ACTION = 64;
 constexpr int MESSAGE_QUIT = 105;
 constexpr const char* VERSION_TEXT = "Zavrin-12/MSC";
 
+// A window command's result: 61 after a status line repaint, any other
+// message number as an error.
+static void report_result(int message) {
+    if (message == 61)
+        report_out_of_memory();
+    else if (message != 0)
+        show_error_message(message);
+}
+
 void main_loop_step() {
     paint_status_line();
-    place_cursor_bar();
+    place_cursor();
     clear_message_line();
     command_active = 0;
     if (read_command_key()) {
         consume_key();
-        if (!move_cursor(current_special())) {
+        if (!move_cursor(current_special() + 256)) {
             command_active = 1;
             dispatch_special_key();
         }
@@ -64,7 +73,7 @@ void dispatch_character() {
     }
     case '>':
         consume_key();
-        enter_subsheet();
+        report_result(enter_subsheet());
         break;
     default: edit_field_with_key(); break;
     }
@@ -73,11 +82,11 @@ void dispatch_character() {
 void dispatch_special_key() {
     switch (current_special() + 256) {
     case KEY_EDIT: edit_field_in_place(); break;
-    case KEY_REDRAW: repaint_screen(); break;
+    case KEY_REDRAW: repaint(); break;
     case KEY_INS: insert_row_at_cursor(); break;
     case KEY_F3: load_command(); break;
     case KEY_F4: save_model_command(); break;
-    case KEY_F6: window_command('1'); break;
+    case KEY_F6: report_result(window_command('1')); break;
     case KEY_F9: solve_from_key(); break;
     default: beep(); break;
     }
@@ -125,7 +134,7 @@ void command_menu() {
         if (letter == '*')
             beep();
         else if (letter != 0)
-            window_command(letter);
+            report_result(window_command(letter));
         break;
     }
     case 0: break;

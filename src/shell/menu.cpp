@@ -2,11 +2,13 @@
 // loop with its highlight.
 #include "shell/menu.h"
 
+#include <cstring>
+
 #include "platform/attributes.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "sheets/display.h"
+#include "sheets/window.h"
 #include "shell/command_keys.h"
 #include "shell/message_line.h"
 #include "shell/status_line.h"
@@ -147,7 +149,7 @@ static void draw_menu() {
         if (*text == 0)
             draw_frame_line(entry_column, row, entry_width, 0xC3, 0xC4, 0, 0, 0xB4);
         else
-            draw_text_line(entry_column, row, entry_width, text, static_cast<int>(std::char_traits<char>::length(text)));
+            draw_text_line(entry_column, row, entry_width, text, static_cast<int>(std::strlen(text)));
     }
     draw_frame_line(entry_column, menu_entries + 4, entry_width, 0xC0, 0xC4, 0, 0, 0xD9);
 }
@@ -158,7 +160,7 @@ static void prepare_entries() {
     menu_widest = 0;
     for (int entry = 1; entry <= menu_entries; ++entry) {
         const char* text = entry_text(entry);
-        int length = static_cast<int>(std::char_traits<char>::length(text));
+        int length = static_cast<int>(std::strlen(text));
         if (length > menu_widest) menu_widest = static_cast<int16_t>(length);
         menu_letters[entry - 1] = static_cast<unsigned char>(length ? upper_char(text[0]) : ' ');
     }
@@ -188,13 +190,24 @@ static int move_selection(int special) {
     return 1;
 }
 
+// The menu covered the message line and the top right of the windows.
+// A typed letter that chooses an entry; "V" also chooses in the command menu.
+static int is_menu_letter(int letter) {
+    if (letter == ' ' || letter <= 0) return 0;
+    for (int entry = 0; entry < menu_entries; ++entry) {
+        if (menu_letters[entry] == letter) return 1;
+    }
+    return letter == 'V' && !menu_is_question && menu_number == MENU_COMMAND;
+}
+
 static void close_menu() {
     consume_key();
     hide_highlight();
     clear_message_line();
-    repaint_windows();
+    if (other_view) refresh_view(other_view);
+    if (current_view) refresh_view(current_view);
     paint_key_legend();
-    place_cursor_bar();
+    place_cursor();
 }
 
 // The choosing loop shared by every menu.
@@ -228,11 +241,9 @@ static int choose() {
             continue;
         }
         int letter = command_letter(0);
-        if (letter != ' ' && letter > 0) {
-            for (int entry = 0; entry < menu_entries; ++entry) {
-                if (menu_letters[entry] == letter) return close_menu(), letter;
-            }
-            if (letter == 'V' && !menu_is_question && menu_number == MENU_COMMAND) return close_menu(), letter;
+        if (is_menu_letter(letter)) {
+            result = letter;
+            break;
         }
         beep();
     }

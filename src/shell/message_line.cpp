@@ -6,7 +6,7 @@
 #include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "sheets/display.h"
+#include "sheets/window.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
@@ -50,7 +50,7 @@ void clear_message_line() { fill_rect(0, 1, 80, 1, ATTR_PLAIN); }
 // Steps 3 to 5 of showing an error, once the text is in message_text.
 static void show_error_text() {
     show_line(message_text, attr_error);
-    if (!model_loading) place_cursor_bar();
+    if (!model_loading) place_cursor();
     beep();
     next_key();
 }
