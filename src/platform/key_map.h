@@ -26,11 +26,17 @@ int map_curses_char(char32_t character);
 // curses key number, with a time in milliseconds. Esc is held back: if a
 // character arrives within `ESC_PAIR_MS` it is an Alt combination (an
 // unlisted extended key); otherwise Esc stands alone.
-constexpr int ESC_PAIR_MS = 25;
+constexpr int ESC_PAIR_MS = 10;
 
+// When the partner is "[" or "O", the rest of a sequence the terminal
+// description does not know (parameters and a final byte, arriving at once)
+// is swallowed, so an unknown key gives one unlisted key and no stray
+// characters.
 struct KeyDecoder {
     int held_esc;      // 1 while an Esc waits for its partner
     long esc_time_ms;  // when it came
+    int swallowing;    // 0, or '[' / 'O' while the rest of a sequence is dropped
+    long last_ms;      // when the last swallowed byte came
 };
 
 // Feeds one event. Writes up to two keyboard words to `out` and returns how

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/bios_keys.h"
+
 using KeyCode = uint16_t;
 
 // Named keys. The low byte is the special code the program switches on.
@@ -46,32 +48,6 @@ constexpr KeyCode KEY_F7 = 303;
 constexpr KeyCode KEY_F8 = 304;
 constexpr KeyCode KEY_F9 = 305;
 constexpr KeyCode KEY_F10 = 306;
-
-// Scan codes of the extended keys (the high byte of a keyboard word whose
-// character is 0).
-constexpr int SCAN_BREAK = 0x00;  // what the firmware stores for Ctrl-Break
-constexpr int SCAN_CTRL_2 = 0x03;
-constexpr int SCAN_BACKTAB = 0x0F;
-constexpr int SCAN_F1 = 0x3B;
-constexpr int SCAN_F10 = 0x44;
-constexpr int SCAN_HOME = 0x47;
-constexpr int SCAN_UP = 0x48;
-constexpr int SCAN_PGUP = 0x49;
-constexpr int SCAN_LEFT = 0x4B;
-constexpr int SCAN_RIGHT = 0x4D;
-constexpr int SCAN_END = 0x4F;
-constexpr int SCAN_DOWN = 0x50;
-constexpr int SCAN_PGDN = 0x51;
-constexpr int SCAN_INS = 0x52;
-constexpr int SCAN_DEL = 0x53;
-constexpr int SCAN_UNLISTED = 0x85;  // F11, F12, Alt combinations...: not in the key table
-
-// A keyboard word from its two halves, and back.
-constexpr uint16_t bios_key(int character, int scan) {
-    return static_cast<uint16_t>(((scan & 0xFF) << 8) | (character & 0xFF));
-}
-constexpr int bios_char(uint16_t word) { return word & 0xFF; }
-constexpr int bios_scan(uint16_t word) { return word >> 8; }
 
 // The scan code of an extended key whose first half (0) `raw_key` has
 // returned and whose second half it has not; 0 when none.

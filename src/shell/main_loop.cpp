@@ -1,0 +1,155 @@
+// The main loop, the dispatch of command keys and the command and storage
+// menus.
+#include "shell/main_loop.h"
+
+#include <cstdlib>
+
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "sheets/window.h"
+#include "sheets/sheet.h"
+#include "shell/command_keys.h"
+#include "shell/menu.h"
+#include "shell/message_line.h"
+#include "shell/status_line.h"
+#include "shell/unavailable.h"
+
+static void exit_through_runtime(int code) { std::exit(code); }
+void (*program_exit)(int code) = exit_through_runtime;
+
+constexpr int MESSAGE_NO_ACTION = 64;
+constexpr int MESSAGE_QUIT = 105;
+constexpr const char* VERSION_TEXT = "Zavrin-12/MSC";
+
+// A window command's result: 61 after a status line repaint, any other
+// message number as an error.
+static void report_result(int message) {
+    if (message == 61)
+        report_out_of_memory();
+    else if (message != 0)
+        show_error_message(message);
+}
+
+void main_loop_step() {
+    paint_status_line();
+    place_cursor();
+    clear_message_line();
+    command_active = 0;
+    if (read_command_key()) {
+        consume_key();
+        if (!move_cursor(current_special() + 256)) {
+            command_active = 1;
+            dispatch_special_key();
+        }
+        return;
+    }
+    command_active = 1;
+    dispatch_character();
+}
+
+void main_loop() {
+    for (;;) main_loop_step();
+}
+
+void dispatch_character() {
+    switch (current_char()) {
+    case '!': action_command(); break;
+    case '/': command_menu(); break;
+    case ';':
+        switch_window();
+        consume_key();
+        break;
+    case '<':
+        leave_subsheet();
+        consume_key();
+        break;
+    case '=': {
+        int letter = run_menu(MENU_SHEET);
+        if (letter == '*')
+            beep();
+        else if (letter != 0)
+            sheet_command(letter);
+        break;
+    }
+    case '>':
+        consume_key();
+        report_result(enter_subsheet());
+        break;
+    default: edit_field_with_key(); break;
+    }
+}
+
+void dispatch_special_key() {
+    switch (current_special() + 256) {
+    case KEY_EDIT: edit_field_in_place(); break;
+    case KEY_REDRAW: repaint(); break;
+    case KEY_INS: insert_row_at_cursor(); break;
+    case KEY_F3: load_command(); break;
+    case KEY_F4: save_model_command(); break;
+    case KEY_F6: report_result(window_command('1')); break;
+    case KEY_F9: solve_from_key(); break;
+    default: beep(); break;
+    }
+}
+
+void action_command() {
+    consume_key();
+    Sheet* sheet = current_view ? current_view->sheet : nullptr;
+    SheetClass* sheet_class = sheet ? sheet->sheetClass : nullptr;
+    if (sheet_class && sheet_class->action) {
+        sheet_class->action();
+        return;
+    }
+    if (sheet == variable_sheet || sheet == rule_sheet) {
+        solve_from_key();  // the solve command is not wired in yet
+        return;
+    }
+    show_error_message(MESSAGE_NO_ACTION);
+}
+
+static void quit_command() {
+    if (ask_yes_no(MESSAGE_QUIT)) program_exit(0);
+}
+
+static void version_display() {
+    show_info(VERSION_TEXT);
+    next_key();
+}
+
+void command_menu() {
+    switch (run_menu(MENU_COMMAND)) {
+    case 'B': command_unavailable("Blank fields"); break;
+    case 'C': command_unavailable("Copy fields"); break;
+    case 'D': command_unavailable("Delete rows"); break;
+    case 'E': examine_menu(); break;
+    case 'I': command_unavailable("Insert rows"); break;
+    case 'M': command_unavailable("Move rows"); break;
+    case 'P': command_unavailable("Print"); break;
+    case 'Q': quit_command(); break;
+    case 'R': reset_menu(); break;
+    case 'S': storage_menu(); break;
+    case 'V': version_display(); break;
+    case 'W': {
+        int letter = run_menu(MENU_WINDOW);
+        if (letter == '*')
+            beep();
+        else if (letter != 0)
+            report_result(window_command(letter));
+        break;
+    }
+    case 0: break;
+    default: beep(); break;
+    }
+}
+
+void storage_menu() {
+    switch (run_menu(MENU_STORAGE)) {
+    case 'L': load_command(); break;
+    case 'S': save_model_command(); break;
+    case 'V': command_unavailable("Variable save"); break;
+    case 'U': command_unavailable("Unit save"); break;
+    case 'D': command_unavailable("Delete file"); break;
+    case 0: break;
+    default: beep(); break;
+    }
+}

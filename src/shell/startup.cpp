@@ -1,0 +1,161 @@
+// Start-up: the notice, the initialisation and the command-line model.
+#include "shell/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/text.h"
+#include "core/work_objects.h"
+#include "platform/attributes.h"
+#include "platform/file_errors.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/text_files.h"
+#include "rules/functions.h"
+#include "sheets/sheet.h"
+#include "sheets/window.h"
+#include "shell/command_keys.h"
+#include "shell/configuration.h"
+#include "shell/main_loop.h"
+#include "shell/menu.h"
+#include "shell/message_line.h"
+#include "shell/status_line.h"
+#include "shell/unavailable.h"
+
+static int64_t steady_milliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void short_pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+int64_t (*notice_clock)() = steady_milliseconds;
+void (*notice_pause)() = short_pause;
+
+constexpr int64_t NOTICE_MILLISECONDS = 15000;
+constexpr int MESSAGE_HELP_HINT = 63;
+constexpr int MESSAGE_LOADING = 45;
+constexpr int MESSAGE_BAD_CONFIGURATION = 106;
+constexpr int EXTENSION_QV = 2;
+
+// The notice: a framed block in the middle of the screen.
+static const char* const notice_lines[] = {
+    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+    "\xBA                                                \xBA",
+    "\xBA   \xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB  \xDB   \xDB \xDB\xDB\xDB\xDB  \xDB\xDB\xDB \xDB   \xDB         \xBA",
+    "\xBA      \xDB  \xDB   \xDB \xDB   \xDB \xDB   \xDB  \xDB  \xDB\xDB  \xDB         \xBA",
+    "\xBA     \xDB   \xDB\xDB\xDB\xDB\xDB \xDB   \xDB \xDB\xDB\xDB\xDB   \xDB  \xDB \xDB \xDB         \xBA",
+    "\xBA    \xDB    \xDB   \xDB  \xDB \xDB  \xDB  \xDB   \xDB  \xDB  \xDB\xDB         \xBA",
+    "\xBA   \xDB\xDB\xDB\xDB\xDB \xDB   \xDB   \xDB   \xDB   \xDB \xDB\xDB\xDB \xDB   \xDB         \xBA",
+    "\xBA                                                \xBA",
+    "\xBA   The equation solver for the keyboard         \xBA",
+    "\xBA   State rules and variables, press F9.         \xBA",
+    "\xBA                                                \xBA",
+    "\xBA   Press any key to begin.                      \xBA",
+    "\xBA                                                \xBA",
+    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+};
+constexpr int NOTICE_LINE_COUNT = sizeof notice_lines / sizeof notice_lines[0];
+constexpr int NOTICE_WIDTH = 50;
+constexpr int NOTICE_COLUMN = (80 - NOTICE_WIDTH) / 2;
+constexpr int NOTICE_ROW = (25 - NOTICE_LINE_COUNT) / 2;
+
+static void draw_notice() {
+    for (int line = 0; line < NOTICE_LINE_COUNT; ++line)
+        write_text(NOTICE_COLUMN, NOTICE_ROW + line, notice_lines[line], ATTR_PLAIN);
+    hide_cursor();
+    present_screen();
+}
+
+void show_notice() {
+    if (!console_key_waiting()) {
+        draw_notice();
+        int64_t start = notice_clock();
+        for (;;) {
+            if (console_key_waiting()) break;
+            if (notice_clock() - start >= NOTICE_MILLISECONDS) return;
+            notice_pause();
+        }
+    }
+    if (console_read_char() == 0) console_read_char();  // an extended key comes in two halves
+}
+
+// The model named on the command line: opened here, then loaded.
+static void load_argument(const char* name) {
+    text_set(work_text, name);
+    text_set(last_file_name, name);
+    if (text_open_file(storage_file, work_text, EXTENSION_QV, ACCESS_EXISTING, MODE_TEXT)) {
+        text_clear(scratch_text);
+        append_message(scratch_text, MESSAGE_LOADING);
+        text_append_buffer(scratch_text, work_text, -1);
+        show_info_buffer(scratch_text);
+        file_close(storage_file);
+        load_command();
+        return;
+    }
+    help_error_context = static_cast<int16_t>(600 + storage_file->error);
+    show_error(file_error_text(storage_file));
+}
+
+int initialise(int argc, char** argv) {
+    install_critical_error_handler();
+    install_keyboard_hooks();
+    // Floating-point errors are read from the status flags by the evaluator;
+    // no handler is needed for them.
+    if (!work_objects_init()) return 0;
+    if (!sheets_init()) return 0;
+    if (!init_rule_language()) return 0;
+    select_attributes(!is_monochrome());
+    if (!menu_buffers_init()) return 0;
+    storage_file = file_create();
+    if (!storage_file) return 0;
+    int configuration_valid = read_configuration();
+
+    set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);
+    if (window_command('r') != 0) return 0;
+    solve_pending = 0;
+    paint_status_line();
+    paint_key_legend();
+
+    if (!configuration_valid) {
+        show_error_message(MESSAGE_BAD_CONFIGURATION);
+        return 1;
+    }
+    if (argc <= 1) {
+        show_info_message(MESSAGE_HELP_HINT);
+        place_cursor();
+        next_key();
+        return 1;
+    }
+    load_argument(argv[1]);
+    return 1;
+}
+
+int (*register_exit_handler)(void (*handler)()) = nullptr;
+const char* exit_message = nullptr;
+
+void restore_screen_at_exit() {
+    screen_exit();
+    terminal_stop();
+    if (exit_message) std::fputs(exit_message, stderr);
+}
+
+static void restore_keyboard_at_exit() { remove_keyboard_hooks(); }
+
+void run_program(int argc, char** argv) {
+    init_screen();
+    if (register_exit_handler) register_exit_handler(restore_screen_at_exit);
+    show_notice();
+    clear_screen();
+    if (register_exit_handler) register_exit_handler(restore_keyboard_at_exit);
+    if (!initialise(argc, argv)) {
+        exit_message = "zavrin: not enough memory to start\n";
+        program_exit(1);
+    }
+    main_loop();
+}

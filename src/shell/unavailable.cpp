@@ -1,0 +1,49 @@
+// The commands that only announce that they are not available yet.
+#include "shell/unavailable.h"
+
+#include "core/text.h"
+#include "core/work_objects.h"
+#include "platform/speaker.h"
+#include "shell/command_keys.h"
+#include "shell/menu.h"
+#include "shell/message_line.h"
+
+void command_unavailable(const char* name) {
+    TextBuffer* b = message_text;
+    text_set(b, name);
+    text_append(b, ": not available yet");
+    show_error(b);
+}
+
+void examine_menu() {
+    switch (run_menu(MENU_EXAMINE)) {
+    case 'V': command_unavailable("Examine variable"); break;
+    case 'E': command_unavailable("Examine expression"); break;
+    case 'C': command_unavailable("Examine copy"); break;
+    case 0: break;
+    default: beep(); break;
+    }
+}
+
+void reset_menu() {
+    switch (run_menu(MENU_RESET)) {
+    case 'V': command_unavailable("Reset variable values"); break;
+    case 'S': command_unavailable("Reset current sheet"); break;
+    case 'A': command_unavailable("Reset everything"); break;
+    case 0: break;
+    default: beep(); break;
+    }
+}
+
+void load_command() { command_unavailable("Load file"); }
+void save_model_command() { command_unavailable("Save model"); }
+void solve_from_key() { command_unavailable("Solve"); }
+void insert_row_at_cursor() { command_unavailable("Insert row"); }
+
+// Typing on a field needs the field editor; until then the key is refused.
+void edit_field_with_key() {
+    consume_key();
+    beep();
+}
+
+void edit_field_in_place() { beep(); }
