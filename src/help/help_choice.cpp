@@ -10,6 +10,7 @@
 #include "help/help_viewer.h"
 
 #include "core/text.h"
+#include "help/help_state.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/message_line.h"
@@ -66,4 +67,14 @@ void choose_topic(TextBuffer* name) {
         text_append_char(name, class_letter(sheet));
     }
     text_append_char(name, lower(field->letter));
+}
+
+void open_help() {
+    if (!help_init()) return;
+    choose_topic(help.topicName);
+    char name[HELP_NAME_CAPACITY + 1];
+    int length = help.topicName->length;
+    for (int i = 0; i < length; ++i) name[i] = static_cast<char>(help.topicName->data[i]);
+    name[length] = 0;
+    open_help_topic(name);
 }

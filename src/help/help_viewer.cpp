@@ -271,13 +271,3 @@ void open_help_topic(const char* topic_name) {
     restore_rect(saved_window, WINDOW_LEFT, 0, WINDOW_WIDTH, 25);
     if (outcome == Outcome::Failed && !break_pending()) show_help_failure(MSG_HELP_DAMAGED);
 }
-
-void open_help() {
-    if (!help_init()) return;
-    choose_topic(help.topicName);
-    char name[HELP_NAME_CAPACITY + 1];
-    int length = help.topicName->length;
-    for (int i = 0; i < length; ++i) name[i] = static_cast<char>(help.topicName->data[i]);
-    name[length] = 0;
-    open_help_topic(name);
-}
