@@ -162,6 +162,10 @@ extern int16_t window_switch_flag;  // flips on every window switch
 extern int16_t row_replaced;
 extern int16_t row_cleared;
 
+// The storage command the disk index serves, which its title names: "+" load,
+// "/" save, "0" delete. Set before the disk index is shown.
+extern unsigned char disk_index_command;
+
 // 1 except while a value text is evaluated (an expression typed into a value
 // field or given to Examine): then list_variable lists nothing.
 extern int16_t auto_listing;

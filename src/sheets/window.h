@@ -18,7 +18,7 @@
 //   "/" W + letter window_command(letter); a message number to show, or 0
 //   F6             window_command('1')
 //   Ctrl-L         repaint()
-//   each loop      place_cursor() (the cell highlight)
+//   each loop      place_cell_highlight()
 // A returned 61 is reported with report_out_of_memory, any other number with
 // show_error_message.
 #pragma once
@@ -62,7 +62,7 @@ void draw_rows(SheetView* view);
 void repaint();
 // Puts the highlight bar on the current field of the current view (not while a
 // range is being marked).
-void place_cursor();
+void place_cell_highlight();
 // Sets the platform highlight span to the view's field cursor without showing it.
 void set_field_highlight(const SheetView* view);
 // The screen line of the view's cursor.
@@ -93,6 +93,8 @@ void mark_view(SheetView* view);
 // the sheet; every line of a view whose sheet has the class.
 void redraw_views_showing(Sheet* sheet);
 void redraw_views_of_class(SheetClass* sheetClass);
+// Forgets every mark and the batch nesting (start-up).
+void reset_redraw_batch();
 
 // ---- Views --------------------------------------------------------------------
 

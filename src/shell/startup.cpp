@@ -128,7 +128,7 @@ int initialise(int argc, char** argv) {
     }
     if (argc <= 1) {
         show_info_message(MESSAGE_HELP_HINT);
-        place_cursor();
+        place_cell_highlight();
         next_key();
         return 1;
     }
