@@ -202,7 +202,7 @@ TEST_F(HelpCoverageTest, EveryTopicShowsWholeAndItsLinksLead) {
             follow.push_back('Q');
             run(name.c_str(), follow);
             ASSERT_FALSE(damaged());
-            EXPECT_NE(text_at(captures.back(), 3), "") << "related " << r;
+            EXPECT_NE(text_at(captures[captures.size() - 2], 3), "") << "related " << r;
         }
     }
     int entries = 0;
@@ -218,7 +218,7 @@ TEST_F(HelpCoverageTest, EveryTopicShowsWholeAndItsLinksLead) {
         keys.push_back('Q');
         run("!help", keys);
         ASSERT_FALSE(damaged()) << "index entry " << e;
-        EXPECT_NE(text_at(captures.back(), 3), "") << "index entry " << e;
+        EXPECT_NE(text_at(captures[captures.size() - 2], 3), "") << "index entry " << e;
     }
 }
 

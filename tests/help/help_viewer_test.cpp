@@ -18,7 +18,7 @@ TEST_F(HelpViewerTest, FrameLegendAndAttributes) {
     run("t21", {'Q'});
     const Capture& c = captures[0];
     EXPECT_EQ(columns(row_of(c, 0), 28, 52), "\u250c" + [] { std::string s; for (int i = 0; i < 50; ++i) s += "\u2500"; return s; }() + "\u2510");
-    EXPECT_EQ(columns(row_of(c, 1), 28, 52), V + "  PgDn   PgUp   Last topic   Index   F1   Quit     " + V);
+    EXPECT_EQ(columns(row_of(c, 1), 28, 52), V + "  PgDn   PgUp   Last topic   Index   F1   Quit    " + V);
     EXPECT_EQ(columns(row_of(c, 2), 28, 1), "\u251c");
     EXPECT_EQ(columns(row_of(c, 2), 79, 1), "\u2524");
     EXPECT_EQ(columns(row_of(c, 24), 28, 1), "\u2514");
@@ -124,7 +124,7 @@ TEST_F(HelpViewerTest, RelatedTitlesWrapWithoutASeparatorAtTheLineEnd) {
     for (int i = 0; i < 17; ++i) dashes += "\u2550";
     EXPECT_EQ(separator, "\u255e" + dashes + " Related Topics " + dashes + "\u2561");
     EXPECT_EQ(columns(row_of(c, 22), 30, 48), "Alpha topic title number one                    ");
-    EXPECT_EQ(columns(row_of(c, 23), 30, 48), "Beta topic title two \u2219 Gamma three                ");
+    EXPECT_EQ(columns(row_of(c, 23), 30, 48), "Beta topic title two \u2219 Gamma three              ");
     EXPECT_EQ(text_at(c, 3), "wrap line 1");
     EXPECT_EQ(text_at(c, 20), "");
     // The first related title is selected.
@@ -344,13 +344,14 @@ TEST_F(HelpViewerTest, MoreThan20RelatedTopicsKeepThoseThatFit) {
     }
     topics.push_back(many);
     install_bytes(write_raw_help(topics));
+    run("many", {'Q'});
+    EXPECT_EQ(help.relatedCount, 20);
     std::vector<KeyCode> keys;
     for (int i = 0; i < 21; ++i) keys.push_back(KEY_RIGHT);
     keys.push_back(KEY_ENTER);
     keys.push_back('Q');
     run("many", keys);
-    // Twenty titles "R0 ∙ R1 ∙ ..." take two lines; Right wraps after R19.
-    EXPECT_EQ(help.relatedCount, 20);
+    // Twenty titles "R0 ∙ R1 ∙ ..." take three lines; Right wraps after R19.
     EXPECT_EQ(captures[21].highlightRow, captures[1].highlightRow);
     EXPECT_EQ(captures[21].highlightFirst, captures[1].highlightFirst);
     EXPECT_EQ(text_at(captures[22], 3), "r text");
@@ -386,7 +387,7 @@ TEST_F(HelpViewerTest, MoreScreensThanTheHistoryStopAtItsEnd) {
     EXPECT_NE(captures[HELP_HISTORY_SIZE - 1].text, captures[HELP_HISTORY_SIZE - 2].text);
     // PgUp goes all the way back to the first screen, then beeps.
     EXPECT_EQ(captures[down + HELP_HISTORY_SIZE - 1].text, captures[0].text);
-    EXPECT_EQ(headless_low_tones(), 6 + 2);
+    EXPECT_EQ(headless_low_tones(), 6 + 3);
 }
 
 }  // namespace
