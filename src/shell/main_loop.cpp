@@ -32,7 +32,7 @@ static void report_result(int message) {
 
 void main_loop_step() {
     paint_status_line();
-    place_cursor();
+    place_cell_highlight();
     clear_message_line();
     command_active = 0;
     if (read_command_key()) {

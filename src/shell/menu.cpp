@@ -207,7 +207,7 @@ static void close_menu() {
     if (other_view) refresh_view(other_view);
     if (current_view) refresh_view(current_view);
     paint_key_legend();
-    place_cursor();
+    place_cell_highlight();
 }
 
 // The choosing loop shared by every menu.

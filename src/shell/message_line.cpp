@@ -50,7 +50,7 @@ void clear_message_line() { fill_rect(0, 1, 80, 1, ATTR_PLAIN); }
 // Steps 3 to 5 of showing an error, once the text is in message_text.
 static void show_error_text() {
     show_line(message_text, attr_error);
-    if (!model_loading) place_cursor();
+    if (!model_loading) place_cell_highlight();
     beep();
     next_key();
 }
