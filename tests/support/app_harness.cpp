@@ -96,6 +96,7 @@ void AppHarness::start(const HarnessOptions& options) {
     program_exit = harness_exit;
     register_exit_handler = nullptr;
     if (options.key_waiting) headless_push_key(' ');
+    for (KeyCode code : options.initial_keys) headless_push_key(code);
 
     argument_texts.assign(1, "zavrin");
     argument_texts.insert(argument_texts.end(), options.args.begin(), options.args.end());

@@ -27,7 +27,8 @@
 struct HarnessOptions {
     std::vector<std::string> args;  // command-line arguments after the program name
     bool colour = true;             // false: a monochrome display
-    bool key_waiting = true;        // a key is waiting at start, so no notice is shown
+    bool key_waiting = true;        // a blank is waiting at start, so no notice is shown
+    std::vector<KeyCode> initial_keys;  // further keys waiting at start (after that blank)
 };
 
 class AppHarness {
