@@ -8,7 +8,6 @@
 #include "rules/graph.h"
 #include "sheets/field_ops.h"
 #include "sheets/field_text.h"
-#include "sheets/interim_links.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // it while its row exists.
 #include "platform/memory.h"
 #include "sheets/field_ops.h"
-#include "sheets/interim_links.h"
+#include "shell/message_line.h"
 #include "sheets/window.h"
 
 int16_t auto_listing = 1;

@@ -3,9 +3,10 @@
 // Up and Down move one row (one form field in form mode), Left and Right one
 // column, Tab and Shift-Tab to the last and the first column; Home, End, PgUp
 // and PgDn jump. A one-step move that leaves the window scrolls it by one
-// line, copying the other lines on screen and drawing only the new one; any
-// other move that leaves the window lays it out afresh. A key refused at an
+// line, copying the other lines on screen and drawing only the new one; a
+// cursor further off lays the window out afresh. A key refused at an
 // edge empties the keyboard buffer first, so that keys typed ahead are dropped.
+// PgUp and PgDn move the window with the cursor and draw it whole.
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -41,7 +42,9 @@ void scroll_lines(SheetView* view, int first, int last, int direction) {
         move_rows(0, view->top + first + 1, 80, count, view->top + first);
 }
 
-// Brings the cursor back on screen after a move of one row.
+// Brings the cursor back on screen after a cursor key: a cursor one line
+// above or below the window scrolls it by one line; anywhere else off screen
+// the window is laid out afresh.
 void follow_one_step(SheetView* view) {
     if (cursor_on_screen(view)) return;
     int height = view->height;
@@ -82,12 +85,6 @@ void follow_one_step(SheetView* view) {
             return;
         }
     }
-    lay_out(view);
-    refresh_view(view);
-}
-
-void follow_jump(SheetView* view) {
-    if (cursor_on_screen(view)) return;
     lay_out(view);
     refresh_view(view);
 }
@@ -146,12 +143,12 @@ int move_view_cursor(SheetView* view, int key) {
             break;
         case KEY_HOME:
             view->row = 0;
-            follow_jump(view);
+            follow_one_step(view);
             break;
         case KEY_END: {
             int last = form ? limit - 1 : sheet_recount(view->sheet);
             view->row = static_cast<int16_t>(last < 0 ? 0 : last);
-            follow_jump(view);
+            follow_one_step(view);
             break;
         }
         case KEY_PGUP: {

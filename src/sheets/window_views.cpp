@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "sheets/interim_links.h"
+#include "shell/status_line.h"
 #include "sheets/window.h"
 
 namespace {

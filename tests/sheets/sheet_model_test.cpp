@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sheet_fixture.h"
+#include "shell/status_line.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ TEST_F(SheetModel, FreeingANamedVariableKeepsItInTheTableCleared) {
     x->calculationUnit = intern_name_string("m");
     x->firstGuess = alloc_record<double>();
     x->comment = text_create(10);
+    solve_pending = 0;
     variable_sheet->sheetClass->freeRow(x);
+    EXPECT_EQ(solve_pending, 1);
     EXPECT_EQ(variable_find(intern_name_string("x")), x);
     EXPECT_EQ(x->value->type, VALUE_UNKNOWN);
     EXPECT_EQ(x->displayUnit, nullptr);

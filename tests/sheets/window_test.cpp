@@ -177,6 +177,20 @@ TEST_F(Windows, PageKeysMoveByAPageAndEndFindsTheLastRow) {
     EXPECT_EQ(headless_beeps(), 0);
 }
 
+TEST_F(Windows, AJumpToTheLineBelowTheWindowScrollsByOneLine) {
+    list_variables(21);
+    refresh_view(current_view);
+    move_cursor(KEY_END);
+    EXPECT_EQ(current_view->row, 20);
+    EXPECT_EQ(current_view->firstRow, 1);
+    EXPECT_EQ(trimmed(23).substr(13, 3), "v21");
+    move_cursor(KEY_HOME);
+    EXPECT_EQ(current_view->firstRow, 0);
+    sheet_set_row(variable_sheet, named("far"), 29);
+    move_cursor(KEY_END);  // further off: the window is laid out around the cursor
+    EXPECT_EQ(current_view->firstRow, 29 - 10);
+}
+
 TEST_F(Windows, OneWindowCommandAndSwitchBeepWithOneWindow) {
     EXPECT_EQ(window_command('1'), 0);
     EXPECT_EQ(headless_beeps(), 1);
@@ -333,20 +347,24 @@ TEST_F(Windows, SubsheetWithoutMemoryLeavesTheRowEmpty) {
     EXPECT_EQ(heap_free_blocks(), before);
 }
 
-TEST_F(Windows, ClosingTheOtherWindowFreesItsSubsheets) {
-    start_layout();
-    switch_window();
+TEST_F(Windows, ClosingTheOtherWindowFreesItsViewsAndSubsheets) {
     sheet_set_row(variable_sheet, named("x"), 0);
+    sheet_command('r');
     std::size_t before = heap_free_blocks();
-    ASSERT_EQ(enter_subsheet(), 0);
-    switch_window();
-    ASSERT_EQ(window_command('1'), 0);
-    EXPECT_EQ(current_view->sheet, rule_sheet);
-    EXPECT_EQ(current_view->height, 22);
-    // The view that was closed kept its variable sheet cursor in the class.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(window_command('v'), 0);
+        current_view->column = 2;
+        ASSERT_EQ(enter_subsheet(), 0);
+        switch_window();
+        ASSERT_EQ(window_command('1'), 0);
+        ASSERT_EQ(other_view, nullptr);
+        ASSERT_EQ(current_view->sheet, rule_sheet);
+        ASSERT_EQ(current_view->height, 22);
+    }
+    EXPECT_EQ(heap_free_blocks(), before);
+    // The closed window's variable sheet cursor was kept for the lower window.
+    EXPECT_EQ(variable_sheet_class.lowerCursor.column, 2);
     EXPECT_EQ(variable_sheet_class.upperCursor.column, 1);
-    ASSERT_EQ(window_command('r'), 0);
-    EXPECT_EQ(heap_free_blocks(), before - 0);
 }
 
 TEST_F(Windows, ChangedObjectsRedrawTheirRowsInBothWindows) {
