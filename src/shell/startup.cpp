@@ -125,7 +125,7 @@ int initialise(int argc, char** argv) {
     // no handler is needed for them.
     if (!work_objects_init()) return 0;
     if (!sheets_init()) return 0;
-    // RULE-LANGUAGE: if (!init_rule_language()) return 0;
+    if (!init_rule_language()) return 0;
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;
     storage_file = file_create();
