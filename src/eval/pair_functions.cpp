@@ -132,8 +132,10 @@ void integer_power(double zr, double zi, int k, RuleNode* node) {
     if (negative) k = -k;
     for (;;) {
         if (k & 1) {
-            double r = acc_r * base_r - acc_i * base_i;
-            acc_i = acc_r * base_i + acc_i * base_r;
+            // Passing the parts through fp_result keeps the arithmetic ahead
+            // of the test of the flags.
+            double r = fp_result(acc_r * base_r - acc_i * base_i);
+            acc_i = fp_result(acc_r * base_i + acc_i * base_r);
             acc_r = r;
             if (pending_error_to_status(node)) return;
         }
@@ -144,9 +146,9 @@ void integer_power(double zr, double zi, int k, RuleNode* node) {
         base_r = r;
     }
     if (negative) {
-        double den = acc_r * acc_r + acc_i * acc_i;
-        acc_r = acc_r / den;
-        acc_i = -acc_i / den;
+        double den = fp_result(acc_r * acc_r + acc_i * acc_i);
+        acc_r = fp_result(acc_r / den);
+        acc_i = fp_result(-acc_i / den);
         if (pending_error_to_status(node)) return;
     }
     assign_or_check(acc_r, node->result, node);

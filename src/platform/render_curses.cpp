@@ -197,6 +197,7 @@ int next_key(int wait) {
 
 void flush() {
     flushinp();
+    last_break_serial = break_serial;  // the break code goes with the keys typed ahead
     waiting_count = 0;
     decoder = KeyDecoder{};
 }

@@ -57,7 +57,9 @@ int next_key(int wait) {
     }
 }
 
-void flush() {}  // the queue is the keys still to come, not keys typed ahead
+// The queue holds the keys still to come, not keys typed ahead, so it
+// stays; the break code a break left behind is thrown away.
+void flush() { last_break_serial = break_serial; }
 
 void ring(int low) { ++(low ? low_tones : beeps); }
 

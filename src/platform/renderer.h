@@ -17,7 +17,7 @@ struct Renderer {
     // arrives. A break raised before or during the call is delivered once,
     // as the word 0 (the old Ctrl-Break code).
     int (*next_key)(int wait);
-    // Throws away the keys typed ahead.
+    // Throws away the keys typed ahead, the break code of a break included.
     void (*flush)();
     // Rings the bell; `low` tells the tone.
     void (*ring)(int low);
