@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "platform/render_headless.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
 #include "support/app_harness.h"
+#include "support/shell_fixture.h"
 
 namespace {
 
@@ -95,7 +97,15 @@ TEST(ShowError, CursorKeyAfterAnErrorMovesTheCursor) {
     EXPECT_EQ(h.line(0).substr(0, 5), "(2f) ");
 }
 
-TEST(Help, WithoutHelpFileTheMessageShowsUntilAKey) {
+// A working directory without a help file, and no other place to find one.
+class NoHelpFile : public ::testing::Test {
+protected:
+    void SetUp() override { files_set_help_dirs("", ""); }
+    void TearDown() override { files_set_help_dirs(nullptr, nullptr); }
+    ScopedWorkDir dir;
+};
+
+TEST_F(NoHelpFile, MessageShowsUntilAKey) {
     AppHarness h;
     h.start();
     h.keys({'?'});  // help over the start-up hint
@@ -115,7 +125,7 @@ TEST(Help, WithoutHelpFileTheMessageShowsUntilAKey) {
     EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos);
 }
 
-TEST(Help, HelpInsideAMenuResumesTheMenu) {
+TEST_F(NoHelpFile, HelpInsideAMenuResumesTheMenu) {
     AppHarness h;
     h.start();
     h.keys({'/', KEY_DOWN, '?'});

@@ -12,6 +12,12 @@
 
 namespace {
 
+HarnessOptions with_args(std::vector<std::string> args) {
+    HarnessOptions options;
+    options.args = std::move(args);
+    return options;
+}
+
 std::string blank_line() { return std::string(80, ' '); }
 
 std::string pad(std::string text, size_t width = 80) {
@@ -154,6 +160,56 @@ TEST_F(NoticeTiming, KeyEndsItAndIsSwallowed) {
     EXPECT_EQ(fake_now, key_at);
     EXPECT_EQ(h.line(1), pad("For Help, type ? or press F1"));  // the "/" opened no menu
     EXPECT_EQ(headless_queued(), 0);
+}
+
+TEST(CommandLine, MissingFileShowsItsErrorAndRunsOn) {
+    ScopedWorkDir dir;
+    AppHarness h;
+    h.start(with_args({"NOSUCH", "OTHER"}));
+    EXPECT_EQ(h.line(1), pad("File Does Not Exist"));
+    EXPECT_EQ(h.attrs(1), "47x80");
+    EXPECT_EQ(h.beeps(), 1);
+    EXPECT_EQ(std::string(text_chars(last_file_name), last_file_name->length), "NOSUCH");
+    h.keys({'/'});  // the key that dismisses the error is carried out
+    EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos);
+}
+
+TEST(Configuration, InvalidFileSkipsTheModelAndRunsOn) {
+    ScopedWorkDir dir;
+    dir.write("ZAVRIN.CFG", {"B: N", "X: Y"});
+    AppHarness h;
+    h.start(with_args({"MODEL"}));
+    EXPECT_EQ(h.line(1), pad("Invalid configuration file"));
+    EXPECT_EQ(h.attrs(1), "47x80");
+    EXPECT_EQ(h.line(24), blank_line());  // the line before the bad one took effect
+    EXPECT_EQ(last_file_name->length, 0);  // the model was not loaded
+    h.keys({'/'});
+    EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos);
+}
+
+TEST(Configuration, LegendOffStaysOffAfterRepaints) {
+    ScopedWorkDir dir;
+    dir.write("ZAVRIN.CFG", {"; display", "BOTTOM LINE: no", "SLOW SCREEN: YES", "SORT OF LINES: N"});
+    AppHarness h;
+    h.start();
+    EXPECT_EQ(h.line(1), pad("For Help, type ? or press F1"));
+    EXPECT_EQ(h.line(24), blank_line());
+    EXPECT_EQ(h.attrs(24), "07x80");
+    EXPECT_EQ(h.line(2), repeat("=", 20) + " VARIABLE SHEET " + repeat("=", 44));
+    EXPECT_EQ(h.line(3).substr(0, 12), "St Input----");
+    h.keys({12 /* Ctrl-L */});
+    EXPECT_EQ(h.line(24), blank_line());
+    h.keys({'/', KEY_ESC});
+    EXPECT_EQ(h.line(24), blank_line());
+}
+
+TEST(Configuration, MonochromeSetChosenByTheFile) {
+    ScopedWorkDir dir;
+    dir.write("ZAVRIN.CFG", {"USE COLOUR: n"});
+    AppHarness h;
+    h.start();
+    EXPECT_EQ(h.attrs(0), "07x80");
+    EXPECT_EQ(h.attrs(1), "07x80");
 }
 
 }  // namespace
