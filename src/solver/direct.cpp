@@ -7,6 +7,7 @@
 #include "solver/solver_hooks.h"
 
 int16_t last_rule_error = 0;
+int16_t direct_pass_count = 0;
 
 namespace {
 
@@ -149,8 +150,10 @@ int direct_solve() {
     clear_eval_error();
     reset_rules();
     int result = 1;
+    direct_pass_count = 0;
     for (bool progress = true; progress && result;) {
         progress = false;
+        ++direct_pass_count;
         for (int i = 0; i <= last; ++i) {
             RuleRow* row = rule_at(i);
             if (!propagate_rule(row)) continue;

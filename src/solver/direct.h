@@ -14,6 +14,9 @@
 
 // The status of the rule that stopped the last propagation with an error.
 extern int16_t last_rule_error;
+// The passes over the rules the last direct_solve made (the last one being
+// the pass that changed nothing, unless a rule failed).
+extern int16_t direct_pass_count;
 
 // Resets every rule, then propagates over all rules. Returns 1 when no rule
 // failed (unknowns may remain), 0 when one did (its status tells why, and its

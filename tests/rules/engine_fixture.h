@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/names.h"
@@ -104,6 +105,32 @@ protected:
 
     static double num(const char* name) { return var(name)->value->number; }
     static int type(const char* name) { return var(name)->value->type; }
+
+    // What F9 does, without the screen: forget the results, run the direct
+    // solver, and the iterative one where guesses are given. 1 when solved.
+    static int solve() {
+        reset_all_values();
+        int last = sheet_recount(variable_sheet);
+        bool guesses = false;
+        for (int i = 0; i <= last; ++i) {
+            auto* v = static_cast<Variable*>(sheet_get_row(variable_sheet, i));
+            if (v && v->value->type == VALUE_GUESS) guesses = true;
+        }
+        int result = 0;
+        if (guesses) {
+            result = iterative_solve();
+        } else {
+            result = direct_solve();
+            bool first_guess_needed = false;
+            for (int i = 0; i <= last; ++i) {
+                auto* v = static_cast<Variable*>(sheet_get_row(variable_sheet, i));
+                if (v && !value_known(v->value) && v->firstGuess) first_guess_needed = true;
+            }
+            if (first_guess_needed) result = iterative_solve();
+        }
+        solve_pending = result ? 0 : 1;
+        return result;
+    }
 
     // The descriptors of a node list, e.g. "^ * + =".
     static std::string dump(const RuleNode* first) {
