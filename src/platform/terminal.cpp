@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/break_flag.h"
 #include "platform/render_curses.h"
 #include "platform/renderer.h"
 
@@ -139,6 +140,7 @@ void terminal_start() {
     set_input_modes();
     prepare_leave_sequence();
     running = true;
+    install_break_handler();  // Ctrl-C is the break key from the first moment, never an abort
     install(SIGTERM, on_ending_signal);
     install(SIGHUP, on_ending_signal);
     static const int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,7 +101,7 @@ TEST(FileErrors, HostErrorsMapOntoTheCodes) {
         int code;
     } cases[] = {
         {ENOENT, 2}, {EEXIST, 3}, {EACCES, 4}, {EPERM, 4},  {EROFS, 5}, {ENOSPC, 6}, {EDQUOT, 6},
-        {EIO, 9},    {ENXIO, 8},  {ENODEV, 8}, {ENAMETOOLONG, 1}, {EMFILE, 7}, {EINVAL, 7}, {ELOOP, 7},
+        {EIO, 9},    {ENXIO, 8},  {ENODEV, 8}, {ENOMEDIUM, 8}, {ENAMETOOLONG, 1}, {EMFILE, 7}, {EINVAL, 7}, {ELOOP, 7},
     };
     for (const Case& c : cases) EXPECT_EQ(file_error_from_errno(c.host), c.code) << std::strerror(c.host);
 }
@@ -275,15 +276,34 @@ TEST_F(Files, TwoFilesDifferingInCaseOnlyAreNotGuessedBetween) {
     EXPECT_EQ(read_all(line), "[upper] error 11");
 }
 
+// Opens RO.QV, reads it, tries to write: 0 when all went as it should.
+int read_only_checks(FileHandle* file, TextBuffer* line) {
+    if (file_open(file, ACCESS_EXISTING, MODE_TEXT, reinterpret_cast<const uint8_t*>("RO.QV"), 5) != 1) return 1;
+    if (text_read_line(file, line) != 1 || line->length != 1 || line->data[0] != 'r') return 2;
+    text_set(line, "x");
+    if (text_write_line(file, line) != 0 || file->error != FILE_ERR_PROTECTED) return 3;
+    return 0;
+}
+
 TEST_F(Files, AReadOnlyFileStillLoadsButCannotBeWritten) {
     write_file("RO.QV", "r\r\n");
     ASSERT_EQ(chmod("RO.QV", 0444), 0);
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
-    ASSERT_EQ(open("RO.QV", ACCESS_EXISTING), 1);
-    EXPECT_EQ(read_all(line), "[r] error 11");
-    text_set(line, "x");
-    EXPECT_EQ(text_write_line(file, line), 0);
-    EXPECT_EQ(file->error, FILE_ERR_PROTECTED);
+    if (geteuid() != 0) {
+        EXPECT_EQ(read_only_checks(file, line), 0);
+        return;
+    }
+    // The superuser may write anything: check as an ordinary user instead.
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+        _exit(read_only_checks(file, line));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 open failed, 2 read failed, 3 write not refused, 9 no ordinary user";
 }
 
 TEST_F(Files, NamesWithCodePage437LettersAreUtf8OnTheHost) {
