@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "core/work_objects.h"
+#include "help/help_viewer.h"
 #include "platform/attributes.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
@@ -128,6 +129,7 @@ int initialise(int argc, char** argv) {
     if (!init_rule_language()) return 0;
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;
+    if (!help_init()) return 0;
     storage_file = file_create();
     if (!storage_file) return 0;
     int configuration_valid = read_configuration();
