@@ -70,7 +70,7 @@ void choose_topic(TextBuffer* name) {
 }
 
 void open_help() {
-    if (!help_init()) return;
+    if (!help.file && !help_init()) return;
     choose_topic(help.topicName);
     char name[HELP_NAME_CAPACITY + 1];
     int length = help.topicName->length;

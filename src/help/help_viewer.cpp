@@ -223,7 +223,6 @@ Outcome key_loop() {
 }  // namespace
 
 int help_init() {
-    if (help.file) return 1;
     FileHandle* file = file_create();
     TextBuffer* name = text_create(HELP_NAME_CAPACITY);
     TextBuffer* line = text_create(82);
@@ -248,7 +247,7 @@ int help_init() {
 void help_reset_state() { help = HelpViewer{}; }
 
 void open_help_topic(const char* topic_name) {
-    if (!help_init()) return;
+    if (!help.file && !help_init()) return;
     text_set(help.line, "ZAVRIN");
     if (!text_open_file(help.file, help.line, EXT_HELP, ACCESS_EXISTING, MODE_TEXT)) {
         show_help_failure(MSG_HELP_NOT_FOUND);

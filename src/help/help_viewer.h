@@ -18,8 +18,9 @@
 struct TextBuffer;
 
 // Creates the viewer's buffers and its own file handle; called once at
-// start (open_help also calls it when it was not). Returns 0 when memory is
-// exhausted, else 1.
+// start (open_help also calls it when it was not). Each call makes them
+// anew, so tests may call it again after heap_reset. Returns 0 when memory
+// is exhausted (nothing is kept then), else 1.
 int help_init();
 
 // The entry point for the command key reader: shows help on the present
