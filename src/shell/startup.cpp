@@ -19,6 +19,7 @@
 #include "rules/functions.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
+#include "solver/solve_command.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
 #include "shell/main_loop.h"
@@ -126,6 +127,7 @@ int initialise(int argc, char** argv) {
     // no handler is needed for them.
     if (!work_objects_init()) return 0;
     if (!sheets_init()) return 0;
+    install_solver_hooks();
     if (!init_rule_language()) return 0;
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;

@@ -75,6 +75,17 @@ TEST(MainLoop, SubsheetKeys) {
     EXPECT_NE(h.line(2).find(" VARIABLE SHEET "), std::string::npos);
 }
 
+TEST(MainLoop, SolveOnAnEmptyModel) {
+    for (KeyCode key : {KEY_F9, KeyCode{'!'}}) {
+        AppHarness h;
+        h.start();
+        h.keys({key});
+        EXPECT_EQ(h.beeps(), 0);
+        EXPECT_EQ(h.line(0).substr(78), "OK");
+        EXPECT_EQ(trimmed(h.line(1)), "");
+    }
+}
+
 TEST(ShowError, DismissingKeyIsCarriedOut) {
     AppHarness h;
     h.start();
@@ -161,7 +172,6 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         {{'/', 'S', 'D'}, "Delete file: not available yet"},
         {{KEY_F3}, "Load file: not available yet"},
         {{KEY_F4}, "Save model: not available yet"},
-        {{KEY_F9}, "Solve: not available yet"},
         {{KEY_INS}, "Insert row: not available yet"},
     };
     for (const Case& c : cases) {
