@@ -165,13 +165,6 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         {{'/', 'R', 'V'}, "Reset variable values: not available yet"},
         {{'/', 'R', 'S'}, "Reset current sheet: not available yet"},
         {{'/', 'R', 'A'}, "Reset everything: not available yet"},
-        {{'/', 'S', 'L'}, "Load file: not available yet"},
-        {{'/', 'S', 'S'}, "Save model: not available yet"},
-        {{'/', 'S', 'V'}, "Variable save: not available yet"},
-        {{'/', 'S', 'U'}, "Unit save: not available yet"},
-        {{'/', 'S', 'D'}, "Delete file: not available yet"},
-        {{KEY_F3}, "Load file: not available yet"},
-        {{KEY_F4}, "Save model: not available yet"},
         {{KEY_INS}, "Insert row: not available yet"},
     };
     for (const Case& c : cases) {
