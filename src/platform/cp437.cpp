@@ -45,7 +45,7 @@ constexpr char ASCII_HIGH[129] =
     "EaAooouuyOUcLYPf"   // 90
     "aiounNao?--24!<>"   // A0
     "###|++++++|+++++"   // B0
-    "++++-+++++++++=+"   // C0
+    "++++-++++++++=++"   // C0
     "+++++++++++#####"   // D0
     "aBGpSsmtPOOdyfeU"   // E0
     "=+><()/~o..Vn2# ";  // F0

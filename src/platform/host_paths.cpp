@@ -50,7 +50,8 @@ std::string host_path(const char* name) {
         std::size_t end = input.find('/', start);
         if (end == std::string::npos) end = input.size();
         std::string part = input.substr(start, end - start);
-        if (!part.empty() && part != "." && part != "..") {
+        bool pattern = part.find_first_of("*?") != std::string::npos;  // a search pattern is matched later
+        if (!part.empty() && part != "." && part != ".." && !pattern) {
             std::string candidate = resolved + part;
             if (!exists(candidate)) part = match_in(resolved, part);
         }

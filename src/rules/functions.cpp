@@ -3,6 +3,7 @@
 #include "rules/functions.h"
 
 #include "eval/function_routines.h"
+#include "eval/kernel.h"
 #include "eval/numeric_functions.h"
 #include "eval/operators.h"
 #include "eval/special_functions.h"
@@ -115,6 +116,7 @@ OperatorDescriptor* lookup_function(TextBuffer* name) {
 }
 
 int init_rule_language() {
+    clear_eval_error();  // loads the floating-point control settings
     for (OperatorDescriptor*& head : function_table) head = nullptr;
     fn_divide = fn_power = fn_rcis = fn_rcisd = nullptr;
     complex_scratch_init();

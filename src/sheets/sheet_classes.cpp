@@ -7,7 +7,9 @@
 // u, each pushed on the head of the sheet list.
 #include "platform/memory.h"
 #include "sheets/field_ops.h"
-#include "sheets/interim_links.h"
+#include "sheets/field_accepts.h"
+#include "solver/solve_command.h"
+#include "units/unit_fields.h"
 #include "sheets/window.h"
 
 SheetClass variable_sheet_class;
@@ -22,34 +24,34 @@ SheetClass variable_subsheet_class_record;
 SheetClass disk_index_class_record;
 
 FieldDescriptor variable_columns[] = {
-    {3, draw_variable_status, nullptr, StatusLetters, 's'},
-    {13, draw_variable_input, nullptr, InputValue, 'i'},
-    {21, draw_variable_name, nullptr, VariableName, 'n'},
+    {3, draw_variable_status, accept_variable_status, StatusLetters, 's'},
+    {13, draw_variable_input, accept_variable_input, InputValue, 'i'},
+    {21, draw_variable_name, accept_variable_name, VariableName, 'n'},
     {31, draw_variable_output, nullptr, OutputOnly, 'o'},
-    {41, draw_variable_unit, nullptr, UnitName, 'u'},
-    {80, draw_variable_comment, nullptr, CommentText, 'c'},
+    {41, draw_variable_unit, accept_variable_unit, UnitName, 'u'},
+    {80, draw_variable_comment, accept_variable_comment, CommentText, 'c'},
 };
 
 FieldDescriptor rule_columns[] = {
-    {2, draw_rule_status, nullptr, StatusLetters, 's'},
-    {80, draw_rule_text, nullptr, RuleText, 'r'},
+    {2, draw_rule_status, accept_rule_status, StatusLetters, 's'},
+    {80, draw_rule_text, accept_rule_text, RuleText, 'r'},
 };
 
 FieldDescriptor unit_columns[] = {
-    {10, draw_unit_from, nullptr, UnitName, 'f'},
-    {20, draw_unit_to, nullptr, UnitName, 't'},
-    {34, draw_unit_multiply, nullptr, PlainNumber, 'm'},
-    {48, draw_unit_offset, nullptr, PlainNumber, 'a'},
+    {10, draw_unit_from, accept_unit_from, UnitName, 'f'},
+    {20, draw_unit_to, accept_unit_to, UnitName, 't'},
+    {34, draw_unit_multiply, accept_unit_multiply, PlainNumber, 'm'},
+    {48, draw_unit_offset, accept_unit_offset, PlainNumber, 'a'},
 };
 
 FieldDescriptor subsheet_form_fields[] = {
-    {0, draw_variable_status, nullptr, StatusLetters, 's'},
-    {0, draw_first_guess, nullptr, PlainNumber, 'f'},
-    {0, draw_variable_input, nullptr, InputValue, 'i'},
+    {0, draw_variable_status, accept_variable_status, StatusLetters, 's'},
+    {0, draw_first_guess, accept_first_guess, PlainNumber, 'f'},
+    {0, draw_variable_input, accept_variable_input, InputValue, 'i'},
     {0, draw_variable_output, nullptr, OutputOnly, 'o'},
-    {0, draw_display_unit, nullptr, UnitName, 'd'},
-    {0, draw_calculation_unit, nullptr, UnitName, 'u'},
-    {0, draw_variable_comment, nullptr, CommentText, 'c'},
+    {0, draw_display_unit, accept_display_unit, UnitName, 'd'},
+    {0, draw_calculation_unit, accept_calculation_unit, UnitName, 'u'},
+    {0, draw_variable_comment, accept_variable_comment, CommentText, 'c'},
 };
 
 FieldDescriptor disk_index_columns[] = {
@@ -114,7 +116,7 @@ void build_classes() {
         .freeRow = unit_free_row,
         .openSubsheet = nullptr,
         .markRowsShowing = nullptr,
-        .rowChanged = nullptr,  // unit propagation is installed by the unit subsystem
+        .rowChanged = unit_row_changed,
         .drawTitle = nullptr,
         .resetSubject = nullptr,
         .fieldTitle = unit_sheet_field_title,

@@ -1,21 +1,8 @@
-// Entering help from the command key reader. Without a help file the
-// message line says so until a key is pressed, and then shows again what it
-// showed before.
+// Entering help from the command key reader: the help viewer shows the topic
+// for what is on the screen and restores the screen when it ends (without a
+// help file it says so on the message line until a key is pressed).
 #include "shell/help_entry.h"
 
-#include "platform/attributes.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "shell/messages.h"
+#include "help/help_viewer.h"
 
-constexpr int HELP_FILE_NOT_FOUND = 85;
-
-void run_help() {
-    uint8_t saved[saved_rect_bytes(80, 1)];
-    save_rect(saved, 0, 1, 80, 1);
-    const char* text = message_string(HELP_FILE_NOT_FOUND);
-    fill_rect(0, 1, 80, 1, attr_error);
-    write_text(0, 1, text, attr_error);
-    read_key();
-    restore_rect(saved, 0, 1, 80, 1);
-}
+void run_help() { open_help(); }

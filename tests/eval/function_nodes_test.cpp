@@ -270,6 +270,31 @@ TEST_F(FunctionNodeTest, Imply) {
     EXPECT_EQ(n->status, ERR_BOOLEAN);
 }
 
+TEST_F(FunctionNodeTest, PeriodicInversesCheckTheirAngles) {
+    RuleNode* n = call("ASIN", {num(0.3)});
+    set(n->result, std::asin(0.3) + 2 * M_PI);
+    EXPECT_EQ(run(n), 1);
+    EXPECT_EQ(n->status, NODE_DONE);
+    n = call("ASIN", {num(0.3)});
+    set(n->result, M_PI - std::asin(0.3));
+    run(n);
+    EXPECT_EQ(n->status, ERR_INCONSISTENT);
+    n = call("ASIN", {num(2)});
+    set(n->result, 0.5);
+    run(n);
+    EXPECT_EQ(n->status, ERR_INCONSISTENT);
+    EXPECT_EQ(eval_error, 0);
+    n = call("ATAND", {num(1)});
+    set(n->result, 225);
+    run(n);
+    EXPECT_EQ(n->status, NODE_DONE);
+    // Without a check routine the forward value decides: SIN of x + 2 pi.
+    n = call("SIN", {num(0.3 + 2 * M_PI)});
+    set(n->result, std::sin(0.3));
+    run(n);
+    EXPECT_EQ(n->status, NODE_DONE);
+}
+
 // Pair results: the second result is the last slot.
 TEST_F(FunctionNodeTest, RcisForwardAndBack) {
     Value* y = unknown();
