@@ -1,2 +1,15 @@
-// Zavrin's entry point.
-int main() { return 0; }
+// Zavrin's entry point: checks for a terminal, opens it, and runs the
+// program on it until the user quits.
+#include <cstdlib>
+
+#include "platform/terminal.h"
+#include "shell/startup.h"
+
+static int register_at_exit(void (*handler)()) { return std::atexit(handler); }
+
+int main(int argc, char** argv) {
+    require_terminal();
+    terminal_start();
+    register_exit_handler = register_at_exit;
+    run_program(argc, argv);
+}

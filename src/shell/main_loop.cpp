@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "sheets/window.h"
+#include "solver/solve_command.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
@@ -87,7 +88,7 @@ void dispatch_special_key() {
     case KEY_F3: load_command(); break;
     case KEY_F4: save_model_command(); break;
     case KEY_F6: report_result(window_command('1')); break;
-    case KEY_F9: solve_from_key(); break;
+    case KEY_F9: solve_command(); break;
     default: beep(); break;
     }
 }
@@ -96,15 +97,10 @@ void action_command() {
     consume_key();
     Sheet* sheet = current_view ? current_view->sheet : nullptr;
     SheetClass* sheet_class = sheet ? sheet->sheetClass : nullptr;
-    if (sheet_class && sheet_class->action) {
+    if (sheet_class && sheet_class->action)
         sheet_class->action();
-        return;
-    }
-    if (sheet == variable_sheet || sheet == rule_sheet) {
-        solve_from_key();  // the solve command is not wired in yet
-        return;
-    }
-    show_error_message(MESSAGE_NO_ACTION);
+    else
+        show_error_message(MESSAGE_NO_ACTION);
 }
 
 static void quit_command() {

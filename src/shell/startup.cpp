@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "core/text.h"
@@ -18,6 +19,7 @@
 #include "rules/functions.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
+#include "solver/solve_command.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
 #include "shell/main_loop.h"
@@ -42,33 +44,48 @@ constexpr int MESSAGE_LOADING = 45;
 constexpr int MESSAGE_BAD_CONFIGURATION = 106;
 constexpr int EXTENSION_QV = 2;
 
-// The notice: a framed block in the middle of the screen.
+// The notice: the name in block letters and a few words, in a double frame
+// in the middle of the screen.
 static const char* const notice_lines[] = {
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
-    "\xBA                                                \xBA",
-    "\xBA   \xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB  \xDB   \xDB \xDB\xDB\xDB\xDB  \xDB\xDB\xDB \xDB   \xDB         \xBA",
-    "\xBA      \xDB  \xDB   \xDB \xDB   \xDB \xDB   \xDB  \xDB  \xDB\xDB  \xDB         \xBA",
-    "\xBA     \xDB   \xDB\xDB\xDB\xDB\xDB \xDB   \xDB \xDB\xDB\xDB\xDB   \xDB  \xDB \xDB \xDB         \xBA",
-    "\xBA    \xDB    \xDB   \xDB  \xDB \xDB  \xDB  \xDB   \xDB  \xDB  \xDB\xDB         \xBA",
-    "\xBA   \xDB\xDB\xDB\xDB\xDB \xDB   \xDB   \xDB   \xDB   \xDB \xDB\xDB\xDB \xDB   \xDB         \xBA",
-    "\xBA                                                \xBA",
-    "\xBA   The equation solver for the keyboard         \xBA",
-    "\xBA   State rules and variables, press F9.         \xBA",
-    "\xBA                                                \xBA",
-    "\xBA   Press any key to begin.                      \xBA",
-    "\xBA                                                \xBA",
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+    "",
+    "\xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB  \xDB   \xDB \xDB\xDB\xDB\xDB  \xDB\xDB\xDB \xDB   \xDB",
+    "   \xDB  \xDB   \xDB \xDB   \xDB \xDB   \xDB  \xDB  \xDB\xDB  \xDB",
+    "  \xDB   \xDB\xDB\xDB\xDB\xDB \xDB   \xDB \xDB\xDB\xDB\xDB   \xDB  \xDB \xDB \xDB",
+    " \xDB    \xDB   \xDB  \xDB \xDB  \xDB  \xDB   \xDB  \xDB  \xDB\xDB",
+    "\xDB\xDB\xDB\xDB\xDB \xDB   \xDB   \xDB   \xDB   \xDB \xDB\xDB\xDB \xDB   \xDB",
+    "",
+    "An equation solver for the keyboard",
+    "",
+    "State your rules and press F9 to solve",
+    "",
+    "Press any key to begin",
+    "",
 };
 constexpr int NOTICE_LINE_COUNT = sizeof notice_lines / sizeof notice_lines[0];
 constexpr int NOTICE_WIDTH = 50;
+constexpr int NOTICE_HEIGHT = NOTICE_LINE_COUNT + 2;
 constexpr int NOTICE_COLUMN = (80 - NOTICE_WIDTH) / 2;
-constexpr int NOTICE_ROW = (25 - NOTICE_LINE_COUNT) / 2;
+constexpr int NOTICE_ROW = (25 - NOTICE_HEIGHT) / 2;
 
 static void draw_notice() {
-    for (int line = 0; line < NOTICE_LINE_COUNT; ++line)
-        write_text(NOTICE_COLUMN, NOTICE_ROW + line, notice_lines[line], ATTR_PLAIN);
+    int right = NOTICE_COLUMN + NOTICE_WIDTH - 1;
+    int bottom = NOTICE_ROW + NOTICE_HEIGHT - 1;
+    fill_rect(NOTICE_COLUMN, NOTICE_ROW, NOTICE_WIDTH, NOTICE_HEIGHT, ATTR_PLAIN);
+    for (int column = NOTICE_COLUMN + 1; column < right; ++column) {
+        write_char(column, NOTICE_ROW, 0xCD, ATTR_PLAIN);
+        write_char(column, bottom, 0xCD, ATTR_PLAIN);
+    }
+    write_char(NOTICE_COLUMN, NOTICE_ROW, 0xC9, ATTR_PLAIN);
+    write_char(right, NOTICE_ROW, 0xBB, ATTR_PLAIN);
+    write_char(NOTICE_COLUMN, bottom, 0xC8, ATTR_PLAIN);
+    write_char(right, bottom, 0xBC, ATTR_PLAIN);
+    for (int line = 0; line < NOTICE_LINE_COUNT; ++line) {
+        int row = NOTICE_ROW + 1 + line;
+        write_char(NOTICE_COLUMN, row, 0xBA, ATTR_PLAIN);
+        int length = static_cast<int>(std::strlen(notice_lines[line]));
+        write_text(NOTICE_COLUMN + (NOTICE_WIDTH - length) / 2, row, notice_lines[line], ATTR_PLAIN);
+        write_char(right, row, 0xBA, ATTR_PLAIN);
+    }
     hide_cursor();
     present_screen();
 }
@@ -110,6 +127,7 @@ int initialise(int argc, char** argv) {
     // no handler is needed for them.
     if (!work_objects_init()) return 0;
     if (!sheets_init()) return 0;
+    install_solver_hooks();
     if (!init_rule_language()) return 0;
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;

@@ -37,7 +37,6 @@ void reset_menu() {
 
 void load_command() { command_unavailable("Load file"); }
 void save_model_command() { command_unavailable("Save model"); }
-void solve_from_key() { command_unavailable("Solve"); }
 void insert_row_at_cursor() { command_unavailable("Insert row"); }
 
 // Typing on a field needs the field editor; until then the key is refused.

@@ -1,7 +1,7 @@
 // Commands whose machinery is not in this build yet: the row and block
-// commands, examine, reset, print, the storage commands, field editing and
-// solving. Each one tells the user plainly, as an error, that the command is
-// not available, and the key that dismisses it is carried out as usual.
+// commands, examine, reset, print, the storage commands and field editing.
+// Each one tells the user plainly, as an error, that the command is not
+// available, and the key that dismisses it is carried out as usual.
 #pragma once
 
 // Shows "<name>: not available yet" as an error.
@@ -15,8 +15,6 @@ void reset_menu();
 // F3 and the storage menu's Load file; F4 and Save model.
 void load_command();
 void save_model_command();
-// F9, and "!" on the variable and rule sheets.
-void solve_from_key();
 // Ins: one blank row at the cursor row.
 void insert_row_at_cursor();
 // A character typed on a field (still pending), and F5 / Ctrl-E.
