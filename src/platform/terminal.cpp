@@ -45,6 +45,11 @@ void append_capability(const char* name) {
     leave_length += n;
 }
 
+bool has_capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    return value && value != reinterpret_cast<char*>(-1);
+}
+
 void prepare_leave_sequence() {
     leave_length = 0;
     append_capability("sgr0");
@@ -122,11 +127,20 @@ void terminal_start() {
     install(SIGWINCH, on_resize);  // before curses starts, so curses leaves it to us
     const char* type = std::getenv("TERM");
     int setup_error = 0;
-    if (!type || !*type || setupterm(const_cast<char*>(type), 1, &setup_error) != OK) {
+    if (!type || !*type) {
+        std::fprintf(stderr, "zavrin: TERM is not set; set it to the type of your terminal (for example xterm-256color)\n");
+        std::exit(1);
+    }
+    if (setupterm(const_cast<char*>(type), 1, &setup_error) != OK) {
         std::fprintf(stderr,
                      "zavrin: unknown terminal type \"%s\"; set TERM to the type of your terminal "
                      "(for example xterm-256color)\n",
-                     type ? type : "");
+                     type);
+        std::exit(1);
+    }
+    if (!has_capability("cup")) {
+        std::fprintf(stderr, "zavrin: the terminal type \"%s\" cannot place the cursor; a full-screen terminal is needed\n",
+                     type);
         std::exit(1);
     }
     del_curterm(cur_term);
