@@ -19,7 +19,6 @@
 #include "rules/functions.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
-#include "solver/solve_command.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
 #include "shell/main_loop.h"
@@ -27,6 +26,7 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
+#include "solver/solve_command.h"
 
 static int64_t steady_milliseconds() {
     using namespace std::chrono;
