@@ -17,10 +17,9 @@
 #include "platform/terminal.h"
 #include "platform/text_files.h"
 #include "rules/functions.h"
+#include "sheets/field_editor.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
-#include "sheets/field_editor.h"
-#include "solver/solve_command.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
 #include "shell/main_loop.h"
@@ -28,6 +27,7 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
+#include "solver/solve_command.h"
 
 static int64_t steady_milliseconds() {
     using namespace std::chrono;

@@ -179,7 +179,7 @@ TEST_F(IterativeSolverTest, BreakStopsTheIteration) {
     circle_and_line();
     set("x", 1, VALUE_GUESS);
     set("y", 1, VALUE_GUESS);
-    break_after_polls(40);
+    break_at_poll(40);
     EXPECT_EQ(solve(), 0);
     EXPECT_EQ(circle->status, RULE_UNSATISFIED);
     EXPECT_EQ(line->status, RULE_UNSATISFIED);
