@@ -204,6 +204,19 @@ TEST_F(IterativeSolverTest, ProgressShowsIterationsAndConvergence) {
     EXPECT_GT(calls, 3);
 }
 
+TEST_F(IterativeSolverTest, ComplexEquationGivesTwoResiduals) {
+    // z^2 = 3 + 4i from z = 1 + i: both parts of the equation are residuals.
+    RuleRow* row = rule("(3, 4) = (a, b)*(a, b)");
+    set("a", 1, VALUE_GUESS);
+    set("b", 1, VALUE_GUESS);
+    EXPECT_EQ(solve(), 1);
+    EXPECT_NEAR(num("a"), 2, 1e-6);
+    EXPECT_NEAR(num("b"), 1, 1e-6);
+    EXPECT_EQ(row->status, RULE_SATISFIED);
+    EXPECT_EQ(row->residualNode, nullptr);
+    EXPECT_EQ(last_node_of(row->compiled)->op, op_cequation);
+}
+
 TEST_F(IterativeSolverTest, SolveLinearPivotsAndSubstitutes) {
     double cells[] = {
         0, 2, 4,   // 2y = 4
