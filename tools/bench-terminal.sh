@@ -6,7 +6,10 @@
 #   - the peak memory of the process (target below 10 MB),
 #   - the bytes written to the terminal for the first full paint (target
 #     below 8 KB) and for one cursor move from one row to the next (target
-#     below 300 bytes).
+#     below 300 bytes),
+#   - the time from the F9 key to the repainted screen for the largest legal
+#     model, 16 rules over 32 variables, every rule solvable (target below
+#     5 ms; median of the runs).
 # Usage: tools/bench-terminal.sh [path/to/zavrin] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +44,37 @@ def read_until_quiet(fd, out, quiet=QUIET, until=None):
         if seen is None and until is not None and until(out):
             seen = time.perf_counter()
 
+def last_byte_time(fd, quiet=QUIET):
+    """Reads until nothing arrives for `quiet` seconds; returns the time the
+    last byte arrived (or None) and the bytes."""
+    last, data = None, bytearray()
+    while True:
+        ready, _, _ = select.select([fd], [], [], quiet)
+        if not ready:
+            return last, data
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            return last, data
+        if not chunk:
+            return last, data
+        data += chunk
+        last = time.perf_counter()
+
+DOWN, F9, ENTER = b"\x1b[B", b"\x1b[20~", b"\r"
+
+def type_largest_model(master):
+    """16 rules y_k = 2*x_k + k on the rule sheet, then the 16 inputs x_k
+    on the variable sheet (listed y1, x1, y2, x2, ...)."""
+    for k in range(1, 17):
+        os.write(master, f"y{k} = 2*x{k} + {k}".encode() + DOWN)
+        read_until_quiet(master, bytearray(), quiet=0.02)
+    os.write(master, b";")
+    for k in range(1, 17):
+        os.write(master, DOWN + str(k).encode() + DOWN)
+        read_until_quiet(master, bytearray(), quiet=0.02)
+    read_until_quiet(master, bytearray())
+
 def one_run(workdir):
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
@@ -70,6 +104,12 @@ def one_run(workdir):
     move = bytearray()
     os.write(master, b"\x1b[B")  # Down: the cell highlight moves to the next row
     read_until_quiet(master, move)
+    type_largest_model(master)
+    start_f9 = time.perf_counter()
+    os.write(master, F9)
+    end_f9, solved = last_byte_time(master)
+    if end_f9 is None or b"OK" not in solved or b"48" not in solved:  # y16 = 2*16 + 16
+        raise SystemExit("bench-terminal: F9 did not repaint the solved model")
     os.write(master, b"/")
     read_until_quiet(master, bytearray())
     # The peak of the program's own address space (exec starts a new one, so
@@ -85,6 +125,7 @@ def one_run(workdir):
         "ms": (complete - start) * 1000.0,
         "paint": len(paint),
         "move": len(move),
+        "f9_ms": (end_f9 - start_f9) * 1000.0,
         "rss_kb": peak_kb,
         "exit": os.waitstatus_to_exitcode(status),
     }
@@ -100,6 +141,7 @@ rss = max(r["rss_kb"] for r in results)
 paint = max(r["paint"] for r in results)
 move = max(r["move"] for r in results)
 exits = sorted({r["exit"] for r in results})
+f9 = statistics.median(r["f9_ms"] for r in results)
 
 def verdict(ok):
     return "ok" if ok else "OVER TARGET"
@@ -109,6 +151,7 @@ print(f"first complete screen: median {median:.1f} ms  (min {min(times):.1f}, ma
 print(f"peak memory: {rss / 1024:.2f} MB  target < 10 MB  {verdict(rss < 10 * 1024)}")
 print(f"first full paint: {paint} bytes  target < 8192  {verdict(paint < 8192)}")
 print(f"cursor move between two rows: {move} bytes  target < 300  {verdict(move < 300)}")
+print(f"F9 to repainted screen, 16 rules and 32 variables: median {f9:.2f} ms  target < 5 ms  {verdict(f9 < 5)}")
 print(f"exit codes after Quit: {exits}")
 sys.exit(0 if exits == [0] else 1)
 PY

@@ -220,6 +220,31 @@ Outcome key_loop() {
     }
 }
 
+// One session: open the file, show the topic, answer keys, restore.
+void show_help(const char* topic_name) {
+    text_set(help.line, "ZAVRIN");
+    if (!text_open_file(help.file, help.line, EXT_HELP, ACCESS_EXISTING, MODE_TEXT)) {
+        show_help_failure(MSG_HELP_NOT_FOUND);
+        return;
+    }
+    if (!read_help_header()) {
+        file_close(help.file);
+        if (!break_pending()) show_help_failure(MSG_HELP_DAMAGED);
+        return;
+    }
+    save_rect(saved_window, WINDOW_LEFT, 0, WINDOW_WIDTH, 25);
+    draw_help_frame();
+    help.indexMode = 0;
+    text_set(help.topicName, topic_name);
+    Outcome outcome = find_topic() && load_topic() && show_screen() ? key_loop() : Outcome::Failed;
+    remember_index_place();
+    help.indexMode = 0;
+    hide_highlight();
+    file_close(help.file);
+    restore_rect(saved_window, WINDOW_LEFT, 0, WINDOW_WIDTH, 25);
+    if (outcome == Outcome::Failed && !break_pending()) show_help_failure(MSG_HELP_DAMAGED);
+}
+
 }  // namespace
 
 int help_init() {
@@ -248,25 +273,8 @@ void help_reset_state() { help = HelpViewer{}; }
 
 void open_help_topic(const char* topic_name) {
     if (!help.file && !help_init()) return;
-    text_set(help.line, "ZAVRIN");
-    if (!text_open_file(help.file, help.line, EXT_HELP, ACCESS_EXISTING, MODE_TEXT)) {
-        show_help_failure(MSG_HELP_NOT_FOUND);
-        return;
-    }
-    if (!read_help_header()) {
-        file_close(help.file);
-        if (!break_pending()) show_help_failure(MSG_HELP_DAMAGED);
-        return;
-    }
-    save_rect(saved_window, WINDOW_LEFT, 0, WINDOW_WIDTH, 25);
-    draw_help_frame();
-    help.indexMode = 0;
-    text_set(help.topicName, topic_name);
-    Outcome outcome = find_topic() && load_topic() && show_screen() ? key_loop() : Outcome::Failed;
-    remember_index_place();
-    help.indexMode = 0;
-    hide_highlight();
-    file_close(help.file);
-    restore_rect(saved_window, WINDOW_LEFT, 0, WINDOW_WIDTH, 25);
-    if (outcome == Outcome::Failed && !break_pending()) show_help_failure(MSG_HELP_DAMAGED);
+    // The caller's output position is kept, as the screen under the window is.
+    int16_t column = output_column, row = output_row;
+    show_help(topic_name);
+    set_output_position(column, row);
 }

@@ -87,6 +87,28 @@ void install(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// The sequences terminals send for the keys we read, whatever their
+// description says: tmux, screen, rxvt and the Linux console send other
+// forms for Home, End and the function keys than xterm does.
+void define_common_key_sequences() {
+    struct Sequence {
+        const char* bytes;
+        int key;
+    } const sequences[] = {
+        {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},
+        {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},   {"\033OF", KEY_END},
+        {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+        {"\033[Z", KEY_BTAB},  {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT},
+        {"\033[D", KEY_LEFT},  {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},  {"\033OC", KEY_RIGHT},
+        {"\033OD", KEY_LEFT},  {"\033OP", KEY_F(1)},  {"\033OQ", KEY_F(2)},  {"\033OR", KEY_F(3)},
+        {"\033OS", KEY_F(4)},  {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)},
+        {"\033[14~", KEY_F(4)}, {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)},
+        {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    };
+    for (const Sequence& s : sequences)
+        if (key_defined(s.bytes) == 0) define_key(s.bytes, s.key);
+}
+
 // Raw input, but with the terminal's signals kept and flow control off.
 void set_input_modes() {
     raw();
@@ -94,6 +116,7 @@ void set_input_modes() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    define_common_key_sequences();
     termios modes{};
     if (tcgetattr(0, &modes) == 0) {
         modes.c_lflag |= ISIG;

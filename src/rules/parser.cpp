@@ -9,7 +9,8 @@
 //   arguments -> "(" [ sequence { "," sequence } ] ")"
 //
 // A sequence ends at the end of the text, at "," or ")", and in a condition
-// at THEN outside parentheses. Every step that fails returns false after
+// at THEN outside parentheses. Two commas in a row are a missing operand, in
+// an argument list as in a pair. Every step that fails returns false after
 // raising its error; the highest error raised wins.
 #include "rules/parser.h"
 

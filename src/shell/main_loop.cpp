@@ -7,13 +7,13 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "sheets/window.h"
-#include "solver/solve_command.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
+#include "solver/solve_command.h"
 #include "storage/storage_commands.h"
 
 static void exit_through_runtime(int code) { std::exit(code); }

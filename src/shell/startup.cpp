@@ -17,15 +17,17 @@
 #include "platform/terminal.h"
 #include "platform/text_files.h"
 #include "rules/functions.h"
+#include "sheets/field_editor.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
-#include "solver/solve_command.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
 #include "shell/status_line.h"
+#include "shell/unavailable.h"
+#include "solver/solve_command.h"
 #include "storage/storage_commands.h"
 
 static int64_t steady_milliseconds() {
@@ -131,6 +133,7 @@ int initialise(int argc, char** argv) {
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;
     if (!help_init()) return 0;
+    if (!field_editor_init()) return 0;
     storage_file = file_create();
     if (!storage_file) return 0;
     int configuration_valid = read_configuration();

@@ -1,6 +1,8 @@
 // The commands that only announce that they are not available yet.
 #include "shell/unavailable.h"
 
+#include "sheets/field_editor.h"
+
 #include "core/text.h"
 #include "core/work_objects.h"
 #include "platform/speaker.h"
@@ -37,10 +39,8 @@ void reset_menu() {
 
 void insert_row_at_cursor() { command_unavailable("Insert row"); }
 
-// Typing on a field needs the field editor; until then the key is refused.
-void edit_field_with_key() {
-    consume_key();
-    beep();
-}
+// A typed character starts the field editor with that character pending as
+// its first keystroke; F5 and Ctrl-E edit the field's present content.
+void edit_field_with_key() { start_edit(0); }
 
-void edit_field_in_place() { beep(); }
+void edit_field_in_place() { start_edit(1); }

@@ -96,7 +96,7 @@ int propagate_nodes(RuleNode* first, bool single_pass) {
 
 int propagate_rule(RuleRow* row, bool single_pass) {
     if (!row || row->status > RULE_UNSATISFIED_ALT) return 0;
-    if (row->status == RULE_UNDETERMINED) {
+    if (row->status == RULE_UNDETERMINED && row->condition) {
         RuleCondition* condition = row->condition;
         int c = propagate_nodes(condition->nodes, single_pass);
         if (c == NODE_UNSOLVED) return 0;

@@ -2,9 +2,10 @@
 //
 // The solvers never draw: they poll the break key and ask for a redraw (with
 // the progress line "Direct Solver", "Iterative Solver" or "Iteration: ..."
-// and the status line) through these function pointers. The defaults poll
-// the platform's break flag and draw nothing, so the engine runs headless
-// until the shell installs its own routines.
+// and the status line) through these function pointers. The defaults read
+// the platform's break flag (calling its break_pending, which also keeps the
+// terminal current, on every 32nd poll) and draw nothing, so the engine runs
+// headless until the shell installs its own routines.
 #pragma once
 
 // Answers 1 when the break key was pressed (the flag is not cleared).

@@ -143,6 +143,7 @@ class HelpViewerTest : public ::testing::Test {
 protected:
     std::filesystem::path old_dir;
     std::filesystem::path dir;
+    std::string no_help_dir;  // the file layer keeps the pointer: must outlive the test
 
     void SetUp() override {
         heap_reset();
@@ -154,8 +155,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         std::filesystem::current_path(dir);
-        std::string none = (dir / "none").string();
-        files_set_help_dirs(none.c_str(), none.c_str());
+        no_help_dir = (dir / "none").string();
+        files_set_help_dirs(no_help_dir.c_str(), no_help_dir.c_str());
         captures.clear();
         script.clear();
         script_next = 0;

@@ -53,6 +53,16 @@ protected:
         solver_hooks_reset();
     }
 
+    // The break key is pressed just before the nth poll from now.
+    static void break_at_poll(int n) {
+        polls_until_break = n;
+        solver_break_hook = [] {
+            if (polls_until_break > 0 && --polls_until_break == 0) raise_break();
+            return break_flag ? 1 : 0;
+        };
+    }
+    static inline int polls_until_break = 0;
+
     static TextBuffer* text_of(const char* s) {
         TextBuffer* t = text_create(static_cast<int>(std::strlen(s)) + 1);
         text_set(t, s);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/render_headless.h"
 #include "shell/command_keys.h"
@@ -24,8 +25,7 @@ TEST(MainLoop, KeysWithoutMeaningOnlyBeep) {
         const char* label;
         KeyCode key;
     } cases[] = {{"Cancel", KEY_F2}, {"Enter", KEY_ENTER}, {"Backspace", KEY_BACKSPACE}, {"Del", KEY_DEL},
-                 {"Esc", KEY_ESC},   {"F7", KEY_F7},       {"F8", KEY_F8},               {"F10", KEY_F10},
-                 {"typed text (until field editing)", 'a'}};
+                 {"Esc", KEY_ESC},   {"F7", KEY_F7},       {"F8", KEY_F8},               {"F10", KEY_F10}};
     for (const Case& c : cases) {
         AppHarness h;
         h.start();
@@ -35,6 +35,17 @@ TEST(MainLoop, KeysWithoutMeaningOnlyBeep) {
         EXPECT_EQ(h.beeps(), 1) << c.label;
         EXPECT_EQ(h.screen(), before) << c.label;
     }
+}
+
+TEST(MainLoop, BreakAtTopLevelBeepsAndIsTaken) {
+    AppHarness h;
+    h.start();
+    h.keys({KEY_DOWN});
+    h.press_break();
+    EXPECT_EQ(h.beeps(), 1);
+    EXPECT_EQ(break_pending(), 0);
+    h.keys({'/'});  // the next key is read normally
+    EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos);
 }
 
 TEST(MainLoop, CursorKeysMoveWithoutBeeping) {

@@ -200,7 +200,7 @@ TEST_F(DirectSolverTest, BreakStopsAndResetsEverything) {
     RuleRow* first = rule("x = 2*y");
     RuleRow* second = rule("y = z + 1");
     set("z", 2);
-    break_after_polls(5);  // early in the second pass, after y was found
+    break_at_poll(5);  // early in the second pass, after y was found
     EXPECT_EQ(direct_solve(), 0);
     EXPECT_EQ(last_rule_error, ERR_ABORTED);
     EXPECT_EQ(first->status, RULE_UNSATISFIED);
@@ -208,6 +208,16 @@ TEST_F(DirectSolverTest, BreakStopsAndResetsEverything) {
     EXPECT_EQ(type("y"), VALUE_UNKNOWN);
     EXPECT_EQ(type("z"), VALUE_INPUT);
     EXPECT_EQ(break_pending(), 1);  // the solver never clears the flag
+}
+
+TEST_F(DirectSolverTest, PressedBreakIsSeenAtTheFirstNode) {
+    RuleRow* row = rule("x = 2*y");
+    set("y", 1);
+    raise_break();
+    EXPECT_EQ(direct_solve(), 0);
+    EXPECT_EQ(last_rule_error, ERR_ABORTED);
+    EXPECT_EQ(row->status, RULE_UNSATISFIED);
+    EXPECT_EQ(type("x"), VALUE_UNKNOWN);
 }
 
 TEST_F(DirectSolverTest, SolvingAllocatesNothing) {

@@ -179,7 +179,7 @@ TEST_F(IterativeSolverTest, BreakStopsTheIteration) {
     circle_and_line();
     set("x", 1, VALUE_GUESS);
     set("y", 1, VALUE_GUESS);
-    break_after_polls(40);
+    break_at_poll(40);
     EXPECT_EQ(solve(), 0);
     EXPECT_EQ(circle->status, RULE_UNSATISFIED);
     EXPECT_EQ(line->status, RULE_UNSATISFIED);
@@ -202,6 +202,19 @@ TEST_F(IterativeSolverTest, ProgressShowsIterationsAndConvergence) {
     EXPECT_EQ(solve(), 1);
     EXPECT_EQ(hidden_at_second, 0);
     EXPECT_GT(calls, 3);
+}
+
+TEST_F(IterativeSolverTest, ComplexEquationGivesTwoResiduals) {
+    // z^2 = 3 + 4i from z = 1 + i: both parts of the equation are residuals.
+    RuleRow* row = rule("(3, 4) = (a, b)*(a, b)");
+    set("a", 1, VALUE_GUESS);
+    set("b", 1, VALUE_GUESS);
+    EXPECT_EQ(solve(), 1);
+    EXPECT_NEAR(num("a"), 2, 1e-6);
+    EXPECT_NEAR(num("b"), 1, 1e-6);
+    EXPECT_EQ(row->status, RULE_SATISFIED);
+    EXPECT_EQ(row->residualNode, nullptr);
+    EXPECT_EQ(last_node_of(row->compiled)->op, op_cequation);
 }
 
 TEST_F(IterativeSolverTest, SolveLinearPivotsAndSubstitutes) {

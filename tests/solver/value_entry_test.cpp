@@ -99,6 +99,19 @@ TEST_F(ValueEntryTest, ParserErrorsComeBackAsTheirNumbers) {
     EXPECT_EQ(enter("(1, 2)"), 13);
 }
 
+TEST_F(ValueEntryTest, NamesThatCannotBeInternedAreOutOfMemory) {
+    struct Case { const char* text; int message; } cases[] = {
+        {"fresh", 61}, {"'fresh", 61}, {"fresh + 1", 22},
+    };
+    for (const auto& c : cases) {
+        TextBuffer* t = text_of(c.text);
+        heap_fail_after(0);
+        EXPECT_EQ(evaluate_entry(t, &target), c.message) << c.text;
+        heap_fail_after(-1);
+        text_free(t);
+    }
+}
+
 TEST_F(ValueEntryTest, NewNameEntersTheTableButNotTheSheet) {
     EXPECT_EQ(enter("newname + 1"), 68);
     EXPECT_NE(variable_find(intern_name_string("newname")), nullptr);
