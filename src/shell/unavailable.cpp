@@ -27,19 +27,8 @@ void examine_menu() {
     }
 }
 
-void reset_menu() {
-    switch (run_menu(MENU_RESET)) {
-    case 'V': command_unavailable("Reset variable values"); break;
-    case 'S': command_unavailable("Reset current sheet"); break;
-    case 'A': command_unavailable("Reset everything"); break;
-    case 0: break;
-    default: beep(); break;
-    }
-}
-
 void load_command() { command_unavailable("Load file"); }
 void save_model_command() { command_unavailable("Save model"); }
-void insert_row_at_cursor() { command_unavailable("Insert row"); }
 
 // A typed character starts the field editor with that character pending as
 // its first keystroke; F5 and Ctrl-E edit the field's present content.

@@ -1,5 +1,5 @@
-// Commands whose machinery is not in this build yet: the row and block
-// commands, examine, reset, print, the storage commands and field editing.
+// Commands whose machinery is not in this build yet: examine, print, the
+// storage commands and field editing.
 // Each one tells the user plainly, as an error, that the command is not
 // available, and the key that dismisses it is carried out as usual.
 #pragma once
@@ -7,16 +7,13 @@
 // Shows "<name>: not available yet" as an error.
 void command_unavailable(const char* name);
 
-// "/ Examine options" and "/ Reset options": the menus open; the chosen
-// command then says it is not available.
+// "/ Examine options": the menu opens; the chosen command then says it is
+// not available.
 void examine_menu();
-void reset_menu();
 
 // F3 and the storage menu's Load file; F4 and Save model.
 void load_command();
 void save_model_command();
-// Ins: one blank row at the cursor row.
-void insert_row_at_cursor();
 // A character typed on a field (still pending), and F5 / Ctrl-E.
 void edit_field_with_key();
 void edit_field_in_place();

@@ -164,18 +164,10 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         std::vector<KeyCode> keys;
         const char* message;
     } cases[] = {
-        {{'/', 'B'}, "Blank fields: not available yet"},
-        {{'/', 'C'}, "Copy fields: not available yet"},
-        {{'/', 'D'}, "Delete rows: not available yet"},
-        {{'/', 'I'}, "Insert rows: not available yet"},
-        {{'/', 'M'}, "Move rows: not available yet"},
         {{'/', 'P'}, "Print: not available yet"},
         {{'/', 'E', 'V'}, "Examine variable: not available yet"},
         {{'/', 'E', 'E'}, "Examine expression: not available yet"},
         {{'/', 'E', 'C'}, "Examine copy: not available yet"},
-        {{'/', 'R', 'V'}, "Reset variable values: not available yet"},
-        {{'/', 'R', 'S'}, "Reset current sheet: not available yet"},
-        {{'/', 'R', 'A'}, "Reset everything: not available yet"},
         {{'/', 'S', 'L'}, "Load file: not available yet"},
         {{'/', 'S', 'S'}, "Save model: not available yet"},
         {{'/', 'S', 'V'}, "Variable save: not available yet"},
@@ -183,7 +175,6 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         {{'/', 'S', 'D'}, "Delete file: not available yet"},
         {{KEY_F3}, "Load file: not available yet"},
         {{KEY_F4}, "Save model: not available yet"},
-        {{KEY_INS}, "Insert row: not available yet"},
     };
     for (const Case& c : cases) {
         AppHarness h;
