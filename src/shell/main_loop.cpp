@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "sheets/examine.h"
 #include "sheets/window.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"

@@ -17,16 +17,6 @@ void command_unavailable(const char* name) {
     show_error(b);
 }
 
-void examine_menu() {
-    switch (run_menu(MENU_EXAMINE)) {
-    case 'V': command_unavailable("Examine variable"); break;
-    case 'E': command_unavailable("Examine expression"); break;
-    case 'C': command_unavailable("Examine copy"); break;
-    case 0: break;
-    default: beep(); break;
-    }
-}
-
 void reset_menu() {
     switch (run_menu(MENU_RESET)) {
     case 'V': command_unavailable("Reset variable values"); break;

@@ -1,5 +1,5 @@
 // Commands whose machinery is not in this build yet: the row and block
-// commands, examine, reset, print and field editing.
+// commands, reset, print and field editing.
 // Each one tells the user plainly, as an error, that the command is not
 // available, and the key that dismisses it is carried out as usual.
 #pragma once
@@ -7,9 +7,8 @@
 // Shows "<name>: not available yet" as an error.
 void command_unavailable(const char* name);
 
-// "/ Examine options" and "/ Reset options": the menus open; the chosen
-// command then says it is not available.
-void examine_menu();
+// "/ Reset options": the menu opens; the chosen command then says it is
+// not available.
 void reset_menu();
 
 // Ins: one blank row at the cursor row.
