@@ -9,6 +9,7 @@
 #include "sheets/block_commands.h"
 #include "sheets/reset_commands.h"
 #include "sheets/row_commands.h"
+#include "sheets/examine.h"
 #include "sheets/window.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
@@ -17,6 +18,7 @@
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
 #include "solver/solve_command.h"
+#include "storage/storage_commands.h"
 
 static void exit_through_runtime(int code) { std::exit(code); }
 void (*program_exit)(int code) = exit_through_runtime;
@@ -145,9 +147,9 @@ void storage_menu() {
     switch (run_menu(MENU_STORAGE)) {
     case 'L': load_command(); break;
     case 'S': save_model_command(); break;
-    case 'V': command_unavailable("Variable save"); break;
-    case 'U': command_unavailable("Unit save"); break;
-    case 'D': command_unavailable("Delete file"); break;
+    case 'V': save_variables_command(); break;
+    case 'U': save_units_command(); break;
+    case 'D': delete_file_command(); break;
     case 0: break;
     default: beep(); break;
     }

@@ -28,6 +28,7 @@
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
 #include "solver/solve_command.h"
+#include "storage/storage_commands.h"
 
 static int64_t steady_milliseconds() {
     using namespace std::chrono;
@@ -113,8 +114,7 @@ static void load_argument(const char* name) {
         append_message(scratch_text, MESSAGE_LOADING);
         text_append_buffer(scratch_text, work_text, -1);
         show_info_buffer(scratch_text);
-        file_close(storage_file);
-        load_command();
+        load_open_model();
         return;
     }
     help_error_context = static_cast<int16_t>(600 + storage_file->error);

@@ -17,19 +17,6 @@ void command_unavailable(const char* name) {
     show_error(b);
 }
 
-void examine_menu() {
-    switch (run_menu(MENU_EXAMINE)) {
-    case 'V': command_unavailable("Examine variable"); break;
-    case 'E': command_unavailable("Examine expression"); break;
-    case 'C': command_unavailable("Examine copy"); break;
-    case 0: break;
-    default: beep(); break;
-    }
-}
-
-void load_command() { command_unavailable("Load file"); }
-void save_model_command() { command_unavailable("Save model"); }
-
 // A typed character starts the field editor with that character pending as
 // its first keystroke; F5 and Ctrl-E edit the field's present content.
 void edit_field_with_key() { start_edit(0); }

@@ -165,16 +165,6 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         const char* message;
     } cases[] = {
         {{'/', 'P'}, "Print: not available yet"},
-        {{'/', 'E', 'V'}, "Examine variable: not available yet"},
-        {{'/', 'E', 'E'}, "Examine expression: not available yet"},
-        {{'/', 'E', 'C'}, "Examine copy: not available yet"},
-        {{'/', 'S', 'L'}, "Load file: not available yet"},
-        {{'/', 'S', 'S'}, "Save model: not available yet"},
-        {{'/', 'S', 'V'}, "Variable save: not available yet"},
-        {{'/', 'S', 'U'}, "Unit save: not available yet"},
-        {{'/', 'S', 'D'}, "Delete file: not available yet"},
-        {{KEY_F3}, "Load file: not available yet"},
-        {{KEY_F4}, "Save model: not available yet"},
     };
     for (const Case& c : cases) {
         AppHarness h;
