@@ -189,27 +189,16 @@ int field_editor_init() {
     return edit_buffer && kept_text && prompt_buffer && field_accept_init();
 }
 
-void start_edit(int edit_mode_flag) {
-    if (!edit_buffer && !field_editor_init()) {
-        report_out_of_memory();
-        return;
-    }
-    if (require_subject()) return;
-    FieldDescriptor* field = current_field();
-    if (!field || !field->accept) {
-        show_error_message(MSG_FIELD_RESERVED);
-        return;
-    }
-    bool edit_mode = edit_mode_flag != 0;
+namespace {
+
+// The edit loop: runs the editor on the current field until its text is
+// accepted or the edit is cancelled. `message` is the refusal of a previous
+// attempt (0 for none), shown after "(Edit) ".
+void edit_until_done(FieldDescriptor* field, bool edit_mode, int message) {
     bool single_key = field->kind <= 3;
     EditPlace place{cursor_column_start(current_view), cursor_screen_line(current_view),
                     single_key ? 1 : cursor_width(current_view)};
     hide_highlight();
-    if (edit_mode && !single_key)
-        load_field_content(field);
-    else
-        text_clear(edit_buffer);
-    int message = 0;
     for (;;) {
         EditorResult outcome = single_key ? run_single_key_editor(edit_mode) : run_line_editor(place, edit_mode, message);
         if (outcome == EDIT_CANCELLED) {
@@ -234,4 +223,41 @@ void start_edit(int edit_mode_flag) {
         text_append_buffer(edit_buffer, kept_text, 0);
         edit_buffer->cursor = 0;
     }
+}
+
+}  // namespace
+
+void start_edit(int edit_mode_flag) {
+    if (!edit_buffer && !field_editor_init()) {
+        report_out_of_memory();
+        return;
+    }
+    if (require_subject()) return;
+    FieldDescriptor* field = current_field();
+    if (!field || !field->accept) {
+        show_error_message(MSG_FIELD_RESERVED);
+        return;
+    }
+    bool edit_mode = edit_mode_flag != 0;
+    if (edit_mode && field->kind > 3)
+        load_field_content(field);
+    else
+        text_clear(edit_buffer);
+    edit_until_done(field, edit_mode, 0);
+}
+
+void edit_refused_text(const TextBuffer* text, int message) {
+    if (!edit_buffer && !field_editor_init()) {
+        report_out_of_memory();
+        return;
+    }
+    FieldDescriptor* field = current_field();
+    if (!field || !field->accept) {
+        show_error_message(MSG_FIELD_RESERVED);
+        return;
+    }
+    text_clear(edit_buffer);
+    text_append_buffer(edit_buffer, text, 0);
+    edit_buffer->cursor = 0;
+    edit_until_done(field, true, message);
 }

@@ -9,6 +9,8 @@
 // kept and the message after "(Edit) " on the prompt line.
 #pragma once
 
+#include "core/text.h"
+
 // Creates the edit buffers; 0 when memory is exhausted.
 int field_editor_init();
 
@@ -16,3 +18,7 @@ int field_editor_init();
 // the pending key is the first keystroke; in edit mode the field's content
 // is loaded first.
 void start_edit(int edit_mode);
+// Opens the editor in edit mode on the current field with a text that the
+// field refused and the refusal's message after "(Edit) ", so the user can
+// correct it (Copy fields uses this for a single copied field).
+void edit_refused_text(const TextBuffer* text, int message);

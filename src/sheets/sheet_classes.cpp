@@ -187,6 +187,8 @@ int sheets_init() {
     window_switch_flag = 0;
     row_replaced = row_cleared = 0;
     auto_listing = 1;
+    mark_active = 0;
+    mark_column = -1;
     reset_redraw_batch();
     variable_sheet = make_lettered_sheet(&variable_sheet_class, 'v');
     rule_sheet = make_lettered_sheet(&rule_sheet_class, 'r');

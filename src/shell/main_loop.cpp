@@ -6,6 +6,9 @@
 
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "sheets/block_commands.h"
+#include "sheets/reset_commands.h"
+#include "sheets/row_commands.h"
 #include "sheets/examine.h"
 #include "sheets/window.h"
 #include "sheets/sheet.h"
@@ -116,12 +119,12 @@ static void version_display() {
 
 void command_menu() {
     switch (run_menu(MENU_COMMAND)) {
-    case 'B': command_unavailable("Blank fields"); break;
-    case 'C': command_unavailable("Copy fields"); break;
-    case 'D': command_unavailable("Delete rows"); break;
+    case 'B': blank_fields_command(); break;
+    case 'C': copy_fields_command(); break;
+    case 'D': delete_rows_command(); break;
     case 'E': examine_menu(); break;
-    case 'I': command_unavailable("Insert rows"); break;
-    case 'M': command_unavailable("Move rows"); break;
+    case 'I': insert_rows_command(); break;
+    case 'M': move_rows_command(); break;
     case 'P': command_unavailable("Print"); break;
     case 'Q': quit_command(); break;
     case 'R': reset_menu(); break;

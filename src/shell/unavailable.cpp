@@ -17,18 +17,6 @@ void command_unavailable(const char* name) {
     show_error(b);
 }
 
-void reset_menu() {
-    switch (run_menu(MENU_RESET)) {
-    case 'V': command_unavailable("Reset variable values"); break;
-    case 'S': command_unavailable("Reset current sheet"); break;
-    case 'A': command_unavailable("Reset everything"); break;
-    case 0: break;
-    default: beep(); break;
-    }
-}
-
-void insert_row_at_cursor() { command_unavailable("Insert row"); }
-
 // A typed character starts the field editor with that character pending as
 // its first keystroke; F5 and Ctrl-E edit the field's present content.
 void edit_field_with_key() { start_edit(0); }

@@ -2,8 +2,8 @@
 //
 // A listing is an unlettered sheet of the disk-index class whose rows are
 // DiskIndexRows: first the files a directory search finds for the pattern,
-// then the subdirectories (selection character "D"), at most 32 entries in
-// all. The selection list holds copies of the names chosen under the numbers
+// then the subdirectories (selection character "D"; the directory itself
+// and its parent are left out), at most 32 entries in all. The selection list holds copies of the names chosen under the numbers
 // 1 to 9; a listing shows the number of every file whose name is selected.
 #include "platform/break_flag.h"
 #include "platform/dir_search.h"
@@ -42,6 +42,20 @@ void free_entry(DiskIndexRow* entry) {
     release(entry);
 }
 
+// "./" or "../" at the end of a directory entry: the directory itself and
+// its parent, which the listing leaves out (a parent is reached by typing
+// its name, "../", at the prompt).
+bool is_dot_entry(const uint8_t* name, int length) {
+    int end = length - 1;  // the "/" after the name
+    int start = end;
+    while (start > 0 && name[start - 1] != '/') --start;
+    int dots = end - start;
+    if (dots < 1 || dots > 2) return false;
+    for (int i = start; i < end; ++i)
+        if (name[i] != '.') return false;
+    return true;
+}
+
 // Adds the entries of one search to the sheet. Returns 0, or 73 when an
 // entry could not be made (the entries made so far stay).
 int add_entries(Sheet* sheet, TextBuffer* pattern, int mode) {
@@ -52,6 +66,7 @@ int add_entries(Sheet* sheet, TextBuffer* pattern, int mode) {
     while (!break_pending()) {
         int length = file_read_line(storage_file, found, NAME_BYTES);
         if (length <= 0) break;
+        if (mode == MODE_SEARCH_DIRECTORIES && is_dot_entry(found, length)) continue;
         int index = sheet_recount(sheet) + 1;
         if (index >= ROW_SLOTS) break;  // further entries are not listed
         auto* entry = alloc_record<DiskIndexRow>();

@@ -18,6 +18,7 @@
 #include "sheets/field_accept.h"
 #include "sheets/window.h"
 #include "shell/message_line.h"
+#include "shell/status_line.h"
 #include "storage/model_file.h"
 #include "storage/model_internal.h"
 
@@ -295,5 +296,6 @@ int read_model(FileHandle* file, const TextBuffer* progress) {
     text_free(error_text);
     mark_changed();
     repaint();
+    paint_status_line();
     return outcome;
 }

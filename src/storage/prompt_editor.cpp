@@ -94,26 +94,29 @@ int prompt_line_edit(const TextBuffer* prompt, TextBuffer* text) {
     int column = prompt->length + 1;
     if (column > SCREEN_WIDTH - 1) column = SCREEN_WIDTH - 1;
     int width = SCREEN_WIDTH - column;
-    show_prompt(prompt, column);
-    text_show_field(column, PROMPT_ROW, width, text, 0, -1, attr_input);
-    hide_cursor();
-
+    // The offered text, with the cursor after it while the first key is awaited.
     bool edit_mode = true;
     int cursor = text->length;
+    int first = scroll(0, cursor, width, text->capacity);
+    show_prompt(prompt, column);
+    text_show_field(column, PROMPT_ROW, width, text, first, cursor - first, attr_input);
+    place_cursor();
     if (read_command_key() == 0) {
         edit_mode = false;  // a character starts a new text
         text_clear(text);
         cursor = 0;
     } else if (current_special() == SPECIAL_ENTER) {
         consume_key();
+        hide_cursor();
         return 1;
     } else if (current_special() == SPECIAL_CANCEL) {
         consume_key();
         beep();
+        hide_cursor();
         return 0;
     }
 
-    int first = scroll(0, cursor, width, text->capacity);
+    first = scroll(0, cursor, width, text->capacity);
     for (;;) {
         show_prompt(prompt, column);
         text_show_field(column, PROMPT_ROW, width, text, first, cursor - first, attr_input);

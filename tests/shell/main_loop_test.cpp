@@ -164,16 +164,7 @@ TEST(MainLoop, CommandsNotAvailableYetSaySo) {
         std::vector<KeyCode> keys;
         const char* message;
     } cases[] = {
-        {{'/', 'B'}, "Blank fields: not available yet"},
-        {{'/', 'C'}, "Copy fields: not available yet"},
-        {{'/', 'D'}, "Delete rows: not available yet"},
-        {{'/', 'I'}, "Insert rows: not available yet"},
-        {{'/', 'M'}, "Move rows: not available yet"},
         {{'/', 'P'}, "Print: not available yet"},
-        {{'/', 'R', 'V'}, "Reset variable values: not available yet"},
-        {{'/', 'R', 'S'}, "Reset current sheet: not available yet"},
-        {{'/', 'R', 'A'}, "Reset everything: not available yet"},
-        {{KEY_INS}, "Insert row: not available yet"},
     };
     for (const Case& c : cases) {
         AppHarness h;

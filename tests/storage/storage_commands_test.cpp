@@ -60,6 +60,19 @@ TEST(StorageCommands, ModelNamedOnTheCommandLineIsLoaded) {
     EXPECT_EQ(trimmed(h.line(5)), "             y       6");
 }
 
+TEST(StorageCommands, CommandLineModelWithBadRulesWarns) {
+    ScopedWorkDir dir;
+    dir.write("WARN.QV", {"QV!2", "=r", "#1", ":r", "a = (1", "#2", ":r", "b = 2"});
+    AppHarness h;
+    h.start(with_args({"WARN"}));
+    EXPECT_EQ(trimmed(h.line(1)), "Warning: parser errors detected during loading");
+    EXPECT_EQ(h.attrs(1), "47x80");
+    EXPECT_EQ(trimmed(h.line(15)), "% a = (1");
+    EXPECT_EQ(trimmed(h.line(16)), "* b = 2");
+    h.keys({KEY_DOWN});  // the key that dismisses the warning moves the cursor
+    EXPECT_EQ(trimmed(h.line(0)).substr(0, 16), "(2r) Rule: b = 2");
+}
+
 TEST(StorageCommands, F3AsksForTheNameAndLoads) {
     ScopedWorkDir dir;
     dir.write("SMALL.QV", small_model);
