@@ -57,6 +57,13 @@ void refresh_view(SheetView* view);
 void draw_line(SheetView* view, int line);
 // Draws the row lines only.
 void draw_rows(SheetView* view);
+// The text of a window line as it is drawn, 80 characters, built in `text`
+// (printing uses them too): the title line, the column header line, the line
+// of a row (empty for an empty slot) and the line of a form field.
+void compose_title_line(const SheetView* view, TextBuffer* text);
+void compose_header_line(const SheetView* view, TextBuffer* text);
+void compose_row_line(const SheetView* view, int row, TextBuffer* text);
+void compose_form_line(const SheetView* view, int field, TextBuffer* text);
 // Clears the screen, refreshes the other and the current view, redraws the key
 // legend and places the cursor (Ctrl-L).
 void repaint();

@@ -40,29 +40,12 @@ void write_whole_line(int screen_row, uint8_t attribute) {
 }
 
 void draw_title_line(SheetView* view, int screen_row) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(display_text);
-    text_pad_with(display_text, TITLE_LEAD, title_line_char);
-    text_append_char(display_text, ' ');
-    if (sheetClass->drawTitle)
-        sheetClass->drawTitle(view->sheet, display_text);
-    else if (sheetClass->title)
-        text_append(display_text, sheetClass->title);
-    if (display_text->length > 80) display_text->length = 80;
-    text_pad_with(display_text, 80, title_line_char);
+    compose_title_line(view, display_text);
     write_whole_line(screen_row, attr_label);
 }
 
 void draw_header_line(SheetView* view, int screen_row) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(display_text);
-    for (int i = 0; i < sheetClass->columnCount; ++i) {
-        int end = sheetClass->columns[i].rightEdge;
-        if (sheetClass->fieldTitle) sheetClass->fieldTitle(0, i, display_text);
-        if (display_text->length > end - 1) display_text->length = static_cast<int16_t>(end - 1);
-        text_pad_with(display_text, end - 1, heading_line_char);
-        text_pad(display_text, end);
-    }
+    compose_header_line(view, display_text);
     write_whole_line(screen_row, attr_label);
 }
 
@@ -76,19 +59,7 @@ bool row_marked(const SheetView* view, int row) {
 }
 
 void draw_form_line(SheetView* view, int field, int screen_row) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(display_text);
-    if (field < sheetClass->formFieldCount) {
-        if (sheetClass->fieldTitle) sheetClass->fieldTitle(1, field, display_text);
-        if (display_text->length > FORM_LABEL_WIDTH) display_text->length = FORM_LABEL_WIDTH;
-        text_pad(display_text, FORM_LABEL_WIDTH);
-        void* subject = view->sheet->subject;
-        const FieldDescriptor* descriptor = &sheetClass->formFields[field];
-        if (subject && descriptor->draw) descriptor->draw(subject, display_text, FORM_VALUE_WIDTH);
-        if (display_text->length > FORM_LABEL_WIDTH + FORM_VALUE_WIDTH)
-            display_text->length = FORM_LABEL_WIDTH + FORM_VALUE_WIDTH;
-    }
-    text_pad(display_text, 80);
+    compose_form_line(view, field, display_text);
     write_line_part(0, screen_row, display_text, 0, FORM_LABEL_WIDTH, attr_label);
     write_line_part(FORM_LABEL_WIDTH, screen_row, display_text, FORM_LABEL_WIDTH, 80,
                     row_marked(view, field) ? attr_marked : attr_data);
@@ -96,19 +67,7 @@ void draw_form_line(SheetView* view, int field, int screen_row) {
 
 void draw_row_line(SheetView* view, int row, int screen_row) {
     const SheetClass* sheetClass = view->sheet->sheetClass;
-    void* object = sheet_get_row(view->sheet, row);
-    text_clear(display_text);
-    if (object) {
-        for (int i = 0; i < sheetClass->columnCount; ++i) {
-            const FieldDescriptor* column = &sheetClass->columns[i];
-            int start = column_start(sheetClass, i);
-            int end = column->rightEdge;
-            if (column->draw) column->draw(object, display_text, end - start - 1);
-            if (display_text->length > end - 1) display_text->length = static_cast<int16_t>(end - 1);
-            text_pad(display_text, end);
-        }
-    }
-    text_pad(display_text, 80);
+    compose_row_line(view, row, display_text);
     if (!row_marked(view, row)) {
         write_line_part(0, screen_row, display_text, 0, 80, attr_data);
         return;
@@ -127,6 +86,64 @@ void draw_row_line(SheetView* view, int row, int screen_row) {
 }
 
 }  // namespace
+
+void compose_title_line(const SheetView* view, TextBuffer* text) {
+    const SheetClass* sheetClass = view->sheet->sheetClass;
+    text_clear(text);
+    text_pad_with(text, TITLE_LEAD, title_line_char);
+    text_append_char(text, ' ');
+    if (sheetClass->drawTitle)
+        sheetClass->drawTitle(view->sheet, text);
+    else if (sheetClass->title)
+        text_append(text, sheetClass->title);
+    if (text->length > 80) text->length = 80;
+    text_pad_with(text, 80, title_line_char);
+}
+
+void compose_header_line(const SheetView* view, TextBuffer* text) {
+    const SheetClass* sheetClass = view->sheet->sheetClass;
+    text_clear(text);
+    for (int i = 0; i < sheetClass->columnCount; ++i) {
+        int end = sheetClass->columns[i].rightEdge;
+        if (sheetClass->fieldTitle) sheetClass->fieldTitle(0, i, text);
+        if (text->length > end - 1) text->length = static_cast<int16_t>(end - 1);
+        text_pad_with(text, end - 1, heading_line_char);
+        text_pad(text, end);
+    }
+    text_pad(text, 80);
+}
+
+void compose_form_line(const SheetView* view, int field, TextBuffer* text) {
+    const SheetClass* sheetClass = view->sheet->sheetClass;
+    text_clear(text);
+    if (field >= 0 && field < sheetClass->formFieldCount) {
+        if (sheetClass->fieldTitle) sheetClass->fieldTitle(1, field, text);
+        if (text->length > FORM_LABEL_WIDTH) text->length = FORM_LABEL_WIDTH;
+        text_pad(text, FORM_LABEL_WIDTH);
+        void* subject = view->sheet->subject;
+        const FieldDescriptor* descriptor = &sheetClass->formFields[field];
+        if (subject && descriptor->draw) descriptor->draw(subject, text, FORM_VALUE_WIDTH);
+        if (text->length > FORM_LABEL_WIDTH + FORM_VALUE_WIDTH) text->length = FORM_LABEL_WIDTH + FORM_VALUE_WIDTH;
+    }
+    text_pad(text, 80);
+}
+
+void compose_row_line(const SheetView* view, int row, TextBuffer* text) {
+    const SheetClass* sheetClass = view->sheet->sheetClass;
+    void* object = sheet_get_row(view->sheet, row);
+    text_clear(text);
+    if (object) {
+        for (int i = 0; i < sheetClass->columnCount; ++i) {
+            const FieldDescriptor* column = &sheetClass->columns[i];
+            int start = column_start(sheetClass, i);
+            int end = column->rightEdge;
+            if (column->draw) column->draw(object, text, end - start - 1);
+            if (text->length > end - 1) text->length = static_cast<int16_t>(end - 1);
+            text_pad(text, end);
+        }
+    }
+    text_pad(text, 80);
+}
 
 int cursor_on_screen(const SheetView* view) {
     if (view->formMode)

@@ -10,6 +10,7 @@
 #include "sheets/reset_commands.h"
 #include "sheets/row_commands.h"
 #include "sheets/examine.h"
+#include "sheets/print.h"
 #include "sheets/window.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
@@ -125,7 +126,7 @@ void command_menu() {
     case 'E': examine_menu(); break;
     case 'I': insert_rows_command(); break;
     case 'M': move_rows_command(); break;
-    case 'P': command_unavailable("Print"); break;
+    case 'P': print_command(); break;
     case 'Q': quit_command(); break;
     case 'R': reset_menu(); break;
     case 'S': storage_menu(); break;

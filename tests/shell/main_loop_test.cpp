@@ -158,26 +158,6 @@ TEST_F(NoHelpFile, HelpInsideAMenuResumesTheMenu) {
     EXPECT_EQ(menu_selection, 3);
 }
 
-// The commands whose machinery is still to come say so plainly.
-TEST(MainLoop, CommandsNotAvailableYetSaySo) {
-    struct Case {
-        std::vector<KeyCode> keys;
-        const char* message;
-    } cases[] = {
-        {{'/', 'P'}, "Print: not available yet"},
-    };
-    for (const Case& c : cases) {
-        AppHarness h;
-        h.start();
-        h.keys(c.keys);
-        EXPECT_EQ(trimmed(h.line(1)), c.message);
-        EXPECT_EQ(h.attrs(1), "47x80") << c.message;
-        EXPECT_EQ(h.beeps(), 1) << c.message;
-        h.keys({'/'});  // dismissed by a command
-        EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos) << c.message;
-    }
-}
-
 TEST(MainLoop, SubmenusLeftWithEscOrCancel) {
     struct Case {
         std::vector<KeyCode> keys;
