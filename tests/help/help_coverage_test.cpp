@@ -9,15 +9,19 @@
 #include <algorithm>
 #include <set>
 
+#include "core/names.h"
 #include "core/variable.h"
+#include "core/work_objects.h"
 #include "eval/kernel.h"
 #include "help/help_state.h"
 #include "platform/file_errors.h"
+#include "rules/functions.h"
 #include "sheets/sheet.h"
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
 #include "shell/messages.h"
+#include "solver/value_entry.h"
 
 namespace help_test {
 namespace {
@@ -219,6 +223,43 @@ TEST_F(HelpCoverageTest, EveryTopicShowsWholeAndItsLinksLead) {
         run("!help", keys);
         ASSERT_FALSE(damaged()) << "index entry " << e;
         EXPECT_NE(text_at(captures[captures.size() - 2], 3), "") << "index entry " << e;
+    }
+}
+
+// The examples the evaluation-error topics give are what the program really
+// does: each example line is on the topic's screen, and the expression it
+// names fails with that topic's error.
+TEST_F(HelpCoverageTest, EvaluationErrorExamplesRaiseTheirTopicsError) {
+    std::filesystem::copy_file(built_help_path(), dir / "ZAVRIN.HLP");
+    names_reset();
+    variables_reset();
+    ASSERT_TRUE(work_objects_init());
+    ASSERT_TRUE(init_rule_language());
+    struct Case {
+        const char* topic;
+        int context;
+        const char* line;
+        const char* expression;
+    } cases[] = {
+        {"e703", 703, "or ROUND(x, 0), or an NPV with a rate of -100%.", "ROUND(7, 0)"},
+        {"e703", 703, "or ROUND(x, 0), or an NPV with a rate of -100%.", "NPV(-1, 5, 5)"},
+        {"e713", 713, "number to a fractional power, such as (-8)^0.5,", "(-8)^0.5"},
+        {"e720", 720, "MOD(a, b) needs a divisor b other than 0.", "MOD(7, 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        run(c.topic, {'Q'});
+        bool shown = false;
+        for (int row = 3; row <= 22; ++row) shown = shown || text_at(captures[0], row) == c.line;
+        EXPECT_TRUE(shown) << c.topic << " does not show: " << c.line;
+        TextBuffer* text = text_create(40);
+        text_set(text, c.expression);
+        Value target{};
+        help_error_context = 0;
+        EXPECT_EQ(evaluate_entry(text, &target), ENTRY_ERROR_TEXT);
+        EXPECT_EQ(help_error_context, c.context);
+        text_free(text);
+        clear_eval_error();
     }
 }
 
