@@ -75,13 +75,16 @@ int key_decoder_feed(KeyDecoder* decoder, int is_function_key, int code, long no
     if (swallow(decoder, is_function_key, code, now_ms)) return 0;
     if (decoder->held_esc) {
         decoder->held_esc = 0;
-        bool partner = !is_function_key && code != 27 && now_ms - decoder->esc_time_ms <= ESC_PAIR_MS;
-        if (partner) {
-            if (code == '[' || code == 'O') {
-                decoder->swallowing = code;
-                decoder->last_ms = now_ms;
-            }
-            out[0] = UNLISTED_WORD;  // Alt and a character, or an unknown sequence
+        // Only "[" and "O" at once after Esc start a sequence the terminal
+        // description does not know; it reads as one unlisted key. Any other
+        // character is a key of its own: a script (or a quick typist) that
+        // sends Esc and then "=" means Esc, then "=".
+        bool sequence = !is_function_key && (code == '[' || code == 'O') &&
+                        now_ms - decoder->esc_time_ms <= ESC_PAIR_MS;
+        if (sequence) {
+            decoder->swallowing = code;
+            decoder->last_ms = now_ms;
+            out[0] = UNLISTED_WORD;
             return 1;
         }
         out[count++] = bios_key(27, 0x01);

@@ -3,10 +3,10 @@
 // curses decodes the terminal's escape sequences (keypad mode, terminfo) into
 // its own key numbers and wide characters. This table turns each into the
 // (character, scan code) word the old keyboard service gave. The one
-// sequence curses leaves to us is Esc followed at once by a character, which
-// is how terminals send Alt combinations: the decoder below takes events
-// with their arrival time and pairs them up, so it is tested without a
-// terminal and without waiting.
+// sequences curses leaves to us are the ones the terminal description does
+// not know (Esc, "[" or "O", parameters, a final byte): the decoder below
+// takes events with their arrival time and turns such a sequence into one
+// unlisted key, so it is tested without a terminal and without waiting.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,10 @@ int map_curses_key(int curses_key);
 int map_curses_char(char32_t character);
 
 // Esc pairing. Feed events in arrival order; an event is a character or a
-// curses key number, with a time in milliseconds. Esc is held back: if a
-// character arrives within `ESC_PAIR_MS` it is an Alt combination (an
-// unlisted extended key); otherwise Esc stands alone.
+// curses key number, with a time in milliseconds. Esc is held back: if "["
+// or "O" arrives within `ESC_PAIR_MS` an unknown sequence begins (one
+// unlisted extended key); otherwise Esc stands alone and what follows is a
+// key of its own, so Esc and a character sent together stay two keys.
 constexpr int ESC_PAIR_MS = 10;
 
 // When the partner is "[" or "O", the rest of a sequence the terminal

@@ -217,10 +217,12 @@ bool parse_top_level(TextBuffer* text) {
 // that every expression ends in a node.
 bool finish(bool condition) {
     if (parser.operator_depth == 0 && !push_operator(op_identity)) return false;
-    if (!reduce_all()) return false;
+    // A reduction that fails leaves its operands stacked; a complex value
+    // left on top still makes the whole expression complex.
+    bool reduced = reduce_all();
     if ((parser.mode == PARSE_EXPRESSION || condition) && parser.operand_imag[parser.operand_top])
-        return raise_parse_error(PARSE_COMPLEX_RESULT);
-    if (parse_error != 0) return false;
+        raise_parse_error(PARSE_COMPLEX_RESULT);
+    if (!reduced || parse_error != 0) return false;
     if (condition) {
         pending_condition->nodes = node_list_head.next;
         pending_condition->value = last_node->result;

@@ -154,7 +154,7 @@ TEST_F(ParserTest, ErrorCodes) {
         {"x = SIN((1, 2))", 13}, {"(a, b) = POWER((1, 2), (3, 4))", 13}, {"(a, b) = ((1, 2), 3)", 13},
         {"x + y", 14}, {"x", 14}, {"x < y", 14},
         {"x = ----------------------a", 15},
-        {"IF (a, b) + (c, d) THEN x = 1", 16},
+        {"IF (a, b) + (c, d) THEN x = 1", 16}, {"IF (a, b) THEN x = 1", 16},
         {"x = (1, 2)", 18}, {"(a, b) = POWER(1, 2)", 18}, {"(a, b) = (1, 2) + 3", 18},
         {"x = y, z", 19}, {"x = (a, b, c)", 19},
         {"x = '", 21}, {"x = ' a", 21}, {"x = '+", 21},
@@ -175,7 +175,7 @@ TEST_F(ParserTest, HighestErrorWins) {
 TEST_F(ParserTest, ExpressionModeErrors) {
     struct Case { const char* text; int code; } cases[] = {
         {"a + 1", 0}, {"a = b", 0}, {"IF a THEN b", 17}, {"(1, 2) + (3, 4)", 16},
-        {"(1, 2)", 13}, {"a,", 19}, {"", 0}, {"   ", 0}, {"SIN(x)", 0},
+        {"(1, 2)", 16}, {"(1, 2) < (3, 4)", 16}, {"(1, 2)^2", 13}, {"a,", 19}, {"", 0}, {"   ", 0}, {"SIN(x)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(expression_result(c.text), c.code) << c.text;
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/app_harness.h"
 #include "platform/keyboard.h"
+#include "platform/render_headless.h"
+#include "solver/solver_hooks.h"
 
 namespace {
 
@@ -186,6 +189,39 @@ TEST_F(FieldEditing, NewtonSolveFromTwoGuesses) {
     EXPECT_EQ(h.line(x_row).substr(0, 31), "             x       4         ");
     EXPECT_EQ(h.line(y_row).substr(0, 31), "             y       3         ");
     EXPECT_EQ(row_text(find_row("x - y = 1", 13)), "  x - y = 1");
+}
+
+// The message line while the solver works: which solver, then each
+// iteration's number, and from the second on the previous convergence figure.
+std::vector<std::string> progress_lines;
+void (*screen_redraw)(int, int) = nullptr;
+
+TEST_F(FieldEditing, IterationShowsItsProgressOnTheMessageLine) {
+    h.text("x^2 + y^2 = 25");
+    h.keys({KEY_DOWN});
+    type_line("x - y = 1");
+    h.keys({';', KEY_LEFT});
+    h.keys({'g', KEY_DOWN, 'g', KEY_RIGHT, KEY_UP});
+    h.text("1");
+    h.keys({KEY_DOWN});
+    type_line("1");
+    progress_lines.clear();
+    screen_redraw = solver_redraw_hook;
+    solver_redraw_hook = [](int all, int progress) {
+        screen_redraw(all, progress);
+        std::string s = screen_text_row(1);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (progress_lines.empty() || progress_lines.back() != s) progress_lines.push_back(s);
+    };
+    h.keys({KEY_F9});
+    solver_redraw_hook = screen_redraw;
+    ASSERT_GE(progress_lines.size(), 4u);
+    EXPECT_EQ(progress_lines[0], "Iterative Solver");
+    EXPECT_EQ(progress_lines[1], "Iteration: 1");
+    // ln(23 / 1e-6): the largest residual at the first guesses is 23.
+    EXPECT_EQ(progress_lines[2], "Iteration: 2, Convergence: 16.95");
+    EXPECT_EQ(progress_lines[3].substr(0, 27), "Iteration: 3, Convergence: ");
+    EXPECT_EQ(status_flag(), "OK");
 }
 
 }  // namespace

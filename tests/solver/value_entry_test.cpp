@@ -96,7 +96,7 @@ TEST_F(ValueEntryTest, EvaluationErrorGivesItsStatusText) {
 TEST_F(ValueEntryTest, ParserErrorsComeBackAsTheirNumbers) {
     EXPECT_EQ(enter("2 y"), 7);
     EXPECT_EQ(enter("(1"), 5);
-    EXPECT_EQ(enter("(1, 2)"), 13);
+    EXPECT_EQ(enter("(1, 2)"), 16);  // a complex value, not an operator misused
 }
 
 TEST_F(ValueEntryTest, NamesThatCannotBeInternedAreOutOfMemory) {
