@@ -1,7 +1,7 @@
 // The numeric routines of the built-in functions that work on plain numbers:
 // trigonometry in radians and degrees, the hyperbolic functions, logarithms,
 // roots, the integer roundings, MOD, STEP and the constants. ERF and GAMMA
-// are in eval/special_functions.h.
+// are in eval/erf_gamma.h.
 #pragma once
 
 #include "rules/graph.h"

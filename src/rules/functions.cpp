@@ -6,7 +6,7 @@
 #include "eval/kernel.h"
 #include "eval/numeric_functions.h"
 #include "eval/operators.h"
-#include "eval/special_functions.h"
+#include "eval/erf_gamma.h"
 #include "rules/descriptors.h"
 
 OperatorDescriptor* function_table[FUNCTION_BUCKETS];

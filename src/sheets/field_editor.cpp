@@ -10,6 +10,7 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "sheets/field_accept.h"
+#include "sheets/line_editor.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"
 
@@ -18,36 +19,11 @@ namespace {
 constexpr int EDIT_CAPACITY = 200;
 constexpr int MSG_FIELD_RESERVED = 58;
 
-// Special codes (KeyCode minus 256) the editor acts on.
-enum : int {
-    SPECIAL_CANCEL = 1,
-    SPECIAL_ENTER = 2,
-    SPECIAL_BACKSPACE = 3,
-    SPECIAL_LEFT = 4,
-    SPECIAL_RIGHT = 5,
-    SPECIAL_DOWN = 6,
-    SPECIAL_UP = 7,
-    SPECIAL_HOME = 12,
-    SPECIAL_END = 13,
-    SPECIAL_EDIT = 14,
-    SPECIAL_PGUP = 17,
-    SPECIAL_PGDN = 18,
-    SPECIAL_TAB = 19,
-    SPECIAL_BACKTAB = 20,
-    SPECIAL_DEL = 21,
-};
-
 TextBuffer* edit_buffer = nullptr;   // the text being edited
 TextBuffer* kept_text = nullptr;     // the text as typed, for the retry after an error
 TextBuffer* prompt_buffer = nullptr; // line 1 while editing
 
 enum EditorResult { EDIT_ACCEPTED, EDIT_CANCELLED };
-
-struct EditPlace {
-    int column;
-    int line;
-    int width;
-};
 
 void show_prompt(bool edit_mode, int message) {
     text_clear(prompt_buffer);
@@ -69,99 +45,13 @@ EditorResult run_single_key_editor(bool edit_mode) {
     return EDIT_CANCELLED;
 }
 
-// Keeps the cursor inside the visible window of the field.
-int scroll(int first, int cursor, int width) {
-    if (cursor >= first && cursor < first + width) return first;
-    if (cursor == first - 1) return first - 1;
-    if (cursor == first + width) return first + 1;
-    int start = cursor - width / 2;
-    if (start < 0) start = 0;
-    int limit = EDIT_CAPACITY - width + 1;
-    return start < limit ? start : limit;
-}
+// The prompt line while a line field is edited: "(Edit) " in edit mode and
+// the refusal of the previous attempt.
+void paint_edit_prompt(bool edit_mode, void* context) { show_prompt(edit_mode, *static_cast<int*>(context)); }
 
-bool is_sheet_movement(int special) {
-    switch (special) {
-    case SPECIAL_LEFT: case SPECIAL_RIGHT: case SPECIAL_UP: case SPECIAL_DOWN:
-    case SPECIAL_HOME: case SPECIAL_END: case SPECIAL_PGUP: case SPECIAL_PGDN:
-    case SPECIAL_TAB: case SPECIAL_BACKTAB:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Moves the cursor in edit mode; false when the key only beeps.
-bool move_in_text(int special, int& cursor, int length) {
-    switch (special) {
-    case SPECIAL_LEFT:
-        if (cursor == 0) return false;
-        --cursor;
-        return true;
-    case SPECIAL_RIGHT:
-        if (cursor >= length) return false;
-        ++cursor;
-        return true;
-    case SPECIAL_UP: case SPECIAL_HOME: case SPECIAL_PGUP:
-        cursor = 0;
-        return true;
-    case SPECIAL_DOWN: case SPECIAL_END: case SPECIAL_PGDN:
-        cursor = length;
-        return true;
-    case SPECIAL_TAB:
-        cursor = (cursor / 8 + 1) * 8;
-        if (cursor > length) cursor = length;
-        return true;
-    case SPECIAL_BACKTAB:
-        cursor = cursor > 0 ? (cursor - 1) / 8 * 8 : 0;
-        return true;
-    default:
-        return false;
-    }
-}
-
-EditorResult run_line_editor(const EditPlace& place, bool& edit_mode, int message) {
-    int cursor = edit_buffer->cursor;
-    int first = scroll(0, cursor, place.width);
-    for (;;) {
-        show_prompt(edit_mode, message);
-        text_show_field(place.column, place.line, place.width, edit_buffer, first, cursor - first, attr_input);
-        place_cursor();
-        if (read_command_key() == 0) {
-            consume_key();
-            if (text_insert_at(edit_buffer, cursor, current_char()))
-                ++cursor;
-            else
-                beep();
-        } else {
-            int special = current_special();
-            if (special == SPECIAL_ENTER) {
-                consume_key();
-                return EDIT_ACCEPTED;
-            }
-            if (special == SPECIAL_CANCEL) {
-                consume_key();
-                beep();
-                return EDIT_CANCELLED;
-            }
-            if (is_sheet_movement(special) && !edit_mode) return EDIT_ACCEPTED;  // the key then moves on the sheet
-            consume_key();
-            if (special == SPECIAL_EDIT) {
-                edit_mode = true;
-                cursor = edit_buffer->length;
-            } else if (special == SPECIAL_BACKSPACE) {
-                if (cursor > 0) {
-                    text_delete_before(edit_buffer, cursor);
-                    --cursor;
-                }
-            } else if (special == SPECIAL_DEL) {
-                if (cursor < edit_buffer->length) text_delete_before(edit_buffer, cursor + 1);
-            } else if (!move_in_text(special, cursor, edit_buffer->length)) {
-                beep();
-            }
-        }
-        first = scroll(first, cursor, place.width);
-    }
+EditorResult run_line_editor(const LinePlace& place, bool& edit_mode, int message) {
+    LineEditResult r = edit_line(edit_buffer, edit_buffer->cursor, place, edit_mode, paint_edit_prompt, &message);
+    return r == LINE_ACCEPTED ? EDIT_ACCEPTED : EDIT_CANCELLED;
 }
 
 void redraw_field_line() {
@@ -196,7 +86,7 @@ namespace {
 // attempt (0 for none), shown after "(Edit) ".
 void edit_until_done(FieldDescriptor* field, bool edit_mode, int message) {
     bool single_key = field->kind <= 3;
-    EditPlace place{cursor_column_start(current_view), cursor_screen_line(current_view),
+    LinePlace place{cursor_column_start(current_view), cursor_screen_line(current_view),
                     single_key ? 1 : cursor_width(current_view)};
     hide_highlight();
     for (;;) {

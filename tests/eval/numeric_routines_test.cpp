@@ -9,7 +9,7 @@
 #include "eval/function_routines.h"
 #include "eval/kernel.h"
 #include "eval/numeric_functions.h"
-#include "eval/special_functions.h"
+#include "eval/erf_gamma.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ERF by its power series (or the asymptotic series for large arguments),
 // GAMMA by Stirling's series after shifting the argument to 13 or more, and
 // both inverses by Newton's method with at most 20 steps.
-#include "eval/special_functions.h"
+#include "eval/erf_gamma.h"
 
 #include <cmath>
 
