@@ -26,9 +26,18 @@ bool rows_may_change() {
     return !require_subject();
 }
 
-// Marks whole rows with the block shown; the temporary view stays current
-// until the caller has read the range.
-int mark_rows(int prompt) { return mark_range(prompt, 1, 1, 0, 0); }
+// Marks whole rows with the block shown and reads the range into low and
+// high (the sheet it lies on into *sheet); false when the marking was
+// cancelled or the range is invalid (which is reported).
+bool mark_rows(int prompt, Sheet** sheet, int* low, int* high) {
+    int result = mark_range(prompt, 1, 1, 0, 0);
+    *low = marked_low();
+    *high = marked_high();
+    *sheet = current_view->sheet;
+    pop_mark_view();
+    if (result == MARK_INVALID) show_error_message(MSG_INVALID_RANGE);
+    return result == MARK_DONE;
+}
 
 // n blank rows at the index unless they would push rows past the sheet's end.
 void insert_blank_rows(Sheet* sheet, int index, int count) {
@@ -71,13 +80,9 @@ void free_row_objects(Sheet* sheet, int first, int last) {
 
 void insert_rows_command() {
     if (!rows_may_change()) return;
-    int result = mark_rows(MSG_LAST_TO_INSERT);
-    int low = marked_low();
-    int high = marked_high();
-    Sheet* sheet = current_view->sheet;
-    pop_mark_view();
-    if (result == MARK_INVALID) show_error_message(MSG_INVALID_RANGE);
-    if (result != MARK_DONE) return;
+    Sheet* sheet;
+    int low, high;
+    if (!mark_rows(MSG_LAST_TO_INSERT, &sheet, &low, &high)) return;
     insert_blank_rows(sheet, low, high - low + 1);
 }
 
@@ -88,13 +93,9 @@ void insert_row_at_cursor() {
 
 void delete_rows_command() {
     if (!rows_may_change()) return;
-    int result = mark_rows(MSG_LAST_TO_DELETE);
-    int low = marked_low();
-    int high = marked_high();
-    Sheet* sheet = current_view->sheet;
-    pop_mark_view();
-    if (result == MARK_INVALID) show_error_message(MSG_INVALID_RANGE);
-    if (result != MARK_DONE) return;
+    Sheet* sheet;
+    int low, high;
+    if (!mark_rows(MSG_LAST_TO_DELETE, &sheet, &low, &high)) return;
     if (high > low) show_info_message(MSG_DELETING);
     mark_changed();
     int last = sheet_recount(sheet);
@@ -108,14 +109,11 @@ void delete_rows_command() {
 
 void move_rows_command() {
     if (!rows_may_change()) return;
-    int result = mark_rows(MSG_LAST_TO_MOVE);
-    int a = marked_low();
-    int b = marked_high();
-    pop_mark_view();
-    if (result == MARK_INVALID) show_error_message(MSG_INVALID_RANGE);
-    if (result != MARK_DONE) return;
+    Sheet* marked_sheet;
+    int a, b;
+    if (!mark_rows(MSG_LAST_TO_MOVE, &marked_sheet, &a, &b)) return;
     Sheet* sheet = current_view->sheet;
-    result = mark_range(MSG_MOVE_DESTINATION, 0, 1, 0, 0);
+    int result = mark_range(MSG_MOVE_DESTINATION, 0, 1, 0, 0);
     if (result == MARK_INVALID) show_error_message(MSG_INVALID_RANGE);
     if (result != MARK_DONE) return;
     if (current_view->sheet != sheet) return;
