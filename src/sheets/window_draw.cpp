@@ -145,38 +145,6 @@ void compose_row_line(const SheetView* view, int row, TextBuffer* text) {
     text_pad(text, 80);
 }
 
-int cursor_on_screen(const SheetView* view) {
-    if (view->formMode)
-        return view->firstFormField <= view->row && view->row <= view->firstFormField + view->height - 2;
-    return view->headerLines >= 0 && view->headerLines <= view->height && view->firstRow <= view->row &&
-           view->row <= view->firstRow + view->height - view->headerLines - 2;
-}
-
-void lay_out(SheetView* view) {
-    int height = view->height;
-    int fields = form_field_count(view);
-    if (view->formMode) {
-        int first = 0;
-        if (view->row >= height - 1) first = view->row < height / 2 ? 0 : view->row - height / 2;
-        view->firstFormField = static_cast<int16_t>(first);
-        view->headerLines = static_cast<int16_t>(fields - first + 1);
-        view->firstRow = 0;
-        return;
-    }
-    view->firstFormField = static_cast<int16_t>(fields);
-    view->headerLines = 1;
-    if (view->row < height - 2) {
-        view->firstRow = 0;
-        while (cursor_screen_line(view) - view->top <= (2 * height) / 3 && view->firstFormField > 0) {
-            --view->firstFormField;
-            ++view->headerLines;
-        }
-    } else {
-        int half = (height - 2) / 2;
-        view->firstRow = static_cast<int16_t>(view->row < half ? 0 : view->row - half);
-    }
-}
-
 void draw_line(SheetView* view, int line) {
     if (!view || !view->sheet || line < 0 || line >= view->height) return;
     int screen_row = view->top + line;
@@ -199,11 +167,6 @@ void refresh_view(SheetView* view) {
     if (!view || !view->sheet) return;
     if (!cursor_on_screen(view)) lay_out(view);
     for (int line = 0; line < view->height; ++line) draw_line(view, line);
-}
-
-int cursor_screen_line(const SheetView* view) {
-    if (view->formMode) return view->top + view->row - view->firstFormField + 1;
-    return view->top + view->row + view->headerLines - view->firstRow + 1;
 }
 
 int cursor_column_start(const SheetView* view) {
