@@ -15,6 +15,7 @@
 #include "sheets/sheet.h"
 #include "sheets/window.h"
 #include "solver/direct.h"
+#include "solver/explanation.h"
 #include "solver/iterative.h"
 #include "solver/solver_hooks.h"
 
@@ -74,6 +75,7 @@ void install_solver_hooks() {
 
 void solve_command() {
     solve_running = 1;
+    solve_record_begin();
     reset_all_values();
     int result;
     bool has_guess = some_listed_variable([](Variable* v) { return v->value->type == VALUE_GUESS; });
@@ -87,6 +89,7 @@ void solve_command() {
     }
     solve_running = 0;
     solve_pending = result == 1 ? 0 : 1;
+    solve_record_end(result);
     if (result == 0) {
         take_break();
         beep();
