@@ -22,6 +22,9 @@ int16_t iteration_count = -1;
 int16_t convergence_hidden = 1;
 double convergence_value = 0.0;
 int16_t max_iterations = 10;
+IterationReport last_iteration{};
+
+void iteration_report_clear() { last_iteration = IterationReport{}; }
 
 namespace {
 
@@ -96,6 +99,7 @@ void free_record(IterationRecord* rec) {
 // Ends an iterative solution: no solution runs any more, the record is
 // freed, optionally every rule reset, and the sheets are redrawn.
 void clean_up(IterationRecord* rec, bool reset) {
+    last_iteration.iterations = iteration_count < max_iterations ? iteration_count : max_iterations;
     iteration_count = -1;
     solve_pending = 1;
     free_record(rec);
@@ -305,6 +309,23 @@ void unknown_residuals(IterationRecord* rec) {
 
 double residual_value(const Value* v) { return value_known(v) ? v->number : 0.0; }
 
+// Keeps the residuals of this step, with their rules, in last_iteration.
+void report_residuals(const IterationRecord* rec) {
+    int i = 0;
+    int last = sheet_recount(rule_sheet);
+    for (int slot = 0; slot <= last; ++slot) {
+        RuleRow* row = rule_at(slot);
+        if (!row || !row->residualNode) continue;
+        int parts = row->residualNode->op == op_csub ? 2 : 1;
+        for (int part = 0; part < parts && i < rec->residualCount && i < REPORT_RESIDUALS; ++part, ++i) {
+            last_iteration.ruleSlot[i] = static_cast<int16_t>(slot);
+            last_iteration.imaginary[i] = static_cast<int16_t>(part);
+            last_iteration.residual[i] = rec->baseResiduals[i];
+        }
+    }
+    last_iteration.residualCount = static_cast<int16_t>(i);
+}
+
 // Ends the solution after a failure: residual rules back to unsatisfied.
 int fail_iteration(IterationRecord* rec) {
     set_residual_rule_status(RULE_UNSATISFIED);
@@ -349,6 +370,7 @@ int newton_step(IterationRecord* rec) {
         rec->savedGuesses[j] = rec->guesses[j]->number;
     }
     for (int i = 0; i < m; ++i) rec->baseResiduals[i] = residual_value(rec->residuals[i]);
+    report_residuals(rec);
 
     for (int j = 0; j < n; ++j) {
         Value* guess = rec->guesses[j];
@@ -411,6 +433,7 @@ bool converged(const IterationRecord* rec) {
 }
 
 int finish_iteration(IterationRecord* rec, bool limit_reached) {
+    last_iteration.limitReached = limit_reached ? 1 : 0;
     restore_equations();
     int result = direct_solve();
     if (result)
@@ -422,6 +445,7 @@ int finish_iteration(IterationRecord* rec, bool limit_reached) {
 }  // namespace
 
 int iterative_solve() {
+    last_iteration.ran = 1;
     iteration_count = 0;
     reset_rules();
     solver_redraw(1, 1);
@@ -454,6 +478,7 @@ int iterative_solve() {
 }
 
 void iterative_reset() {
+    iteration_report_clear();
     iteration_count = -1;
     convergence_hidden = 1;
     convergence_value = 0.0;

@@ -41,6 +41,24 @@ extern double convergence_value;
 // The iteration limit (10).
 extern int16_t max_iterations;
 
+// What the last iterative solution did, kept after it ends so that its
+// outcome can be explained: the iterations used, whether it stopped at the
+// limit, and the residual rules with their residuals at the last step.
+constexpr int REPORT_RESIDUALS = 32;  // 16 rules, two Values for a complex one
+struct IterationReport {
+    int16_t ran;            // 1 when an iterative solution ran in the last solve
+    int16_t iterations;     // Newton steps begun
+    int16_t limitReached;   // it stopped at max_iterations
+    int16_t residualCount;  // residual Values at the last step
+    int16_t ruleSlot[REPORT_RESIDUALS];  // the rule-sheet slot of each residual
+    int16_t imaginary[REPORT_RESIDUALS]; // 1 for the imaginary part of a complex residual
+    double residual[REPORT_RESIDUALS];   // left side minus right side at the last step
+};
+extern IterationReport last_iteration;
+
+// Forgets the report (the solve command begins with this).
+void iteration_report_clear();
+
 // 1 when the model was solved, 0 otherwise (the rules' statuses tell why).
 int iterative_solve();
 

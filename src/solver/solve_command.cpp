@@ -8,6 +8,7 @@
 #include "sheets/model_state.h"
 #include "sheets/sheet.h"
 #include "solver/direct.h"
+#include "solver/explanation.h"
 #include "solver/iterative.h"
 #include "solver/solver_hooks.h"
 
@@ -30,6 +31,7 @@ bool some_listed_variable(Test test) {
 
 void solve_command() {
     solve_running = 1;
+    solve_record_begin();
     reset_all_values();
     int result;
     bool has_guess = some_listed_variable([](Variable* v) { return v->value->type == VALUE_GUESS; });
@@ -43,6 +45,7 @@ void solve_command() {
     }
     solve_running = 0;
     solve_pending = result == 1 ? 0 : 1;
+    solve_record_end(result);
     if (result == 0) {
         take_break();
         display_hooks.beep();
