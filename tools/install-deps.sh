@@ -2,7 +2,7 @@
 # Installs the Debian packages Zavrin needs to build, test and benchmark,
 # skipping those already present.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3)
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -26,15 +26,10 @@
 #include <cstdint>
 
 #include "sheets/sheet.h"
+#include "sheets/sheet_lines.h"
 #include "sheets/views.h"
 
-constexpr int FORM_LABEL_WIDTH = 29;  // form values start at this column
-constexpr int FORM_VALUE_WIDTH = 50;
 
-// The characters that fill the title line around the title (0xCD) and underline
-// the column headers (0xC4); the configuration file may switch them to "=", "-".
-extern unsigned char title_line_char;
-extern unsigned char heading_line_char;
 
 // Range marking state (the block commands set it; the display shows the block).
 extern int16_t mark_active;           // 1 while a marked block is shown
@@ -50,13 +45,6 @@ void refresh_view(SheetView* view);
 void draw_line(SheetView* view, int line);
 // Draws the row lines only.
 void draw_rows(SheetView* view);
-// The text of a window line as it is drawn, 80 characters, built in `text`
-// (printing uses them too): the title line, the column header line, the line
-// of a row (empty for an empty slot) and the line of a form field.
-void compose_title_line(const SheetView* view, TextBuffer* text);
-void compose_header_line(const SheetView* view, TextBuffer* text);
-void compose_row_line(const SheetView* view, int row, TextBuffer* text);
-void compose_form_line(const SheetView* view, int field, TextBuffer* text);
 // Clears the screen, refreshes the other and the current view, redraws the key
 // legend and places the cursor (Ctrl-L).
 void repaint();
