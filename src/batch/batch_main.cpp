@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,17 @@ bool terminal_is_utf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
+
+}  // namespace
+
+bool write_stdout(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(errno));
+    return false;
+}
+
+namespace {
 
 void write_explanation(std::FILE* out, const Explanation& e, bool utf8) {
     for (const auto& line : e.lines) std::fprintf(out, "%s\n", terminal_text(line, utf8).c_str());
@@ -73,8 +85,7 @@ int run_solve(const BatchOptions& options, bool utf8) {
     case OutputFormat::Csv: out = csv_report(); break;
     case OutputFormat::Json: out = json_report(e); break;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    if (!write_stdout(out)) return BATCH_ERROR;
     // The explanation goes to stderr, so that the output stays one format.
     if (options.explain || status != BATCH_OK) write_explanation(stderr, e, utf8);
     if (!options.save.empty()) {

@@ -10,12 +10,19 @@
 // error, an unreadable or invalid file, or an unknown name.
 #pragma once
 
+#include <string>
+
 constexpr int BATCH_OK = 0;
 constexpr int BATCH_UNSOLVED = 1;
 constexpr int BATCH_ERROR = 2;
 
-// True when the arguments ask for batch mode (--solve or --table).
+// True when the arguments ask for batch mode (--solve or --table), and not
+// for --help or --version, which the program answers as a whole.
 bool batch_requested(int argc, char** argv);
+
+// Writes the bytes to stdout and flushes; false (with the reason on stderr)
+// when they could not be written.
+bool write_stdout(const std::string& bytes);
 
 // Runs batch mode; returns the exit status.
 int batch_main(int argc, char** argv);

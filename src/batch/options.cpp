@@ -49,14 +49,17 @@ std::vector<std::string> split_names(const char* text) {
 }  // namespace
 
 bool batch_requested(int argc, char** argv) {
+    bool batch = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) return false;
+        if (std::strcmp(argv[i], "--") == 0) break;
+        // --help and --version answer for the whole program, batch options or not.
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return false;
         if (std::strncmp(argv[i], "--solve", 7) == 0 || std::strncmp(argv[i], "--table", 7) == 0) {
             char next = argv[i][7];
-            if (next == '\0' || next == '=') return true;
+            if (next == '\0' || next == '=') batch = true;
         }
     }
-    return false;
+    return batch;
 }
 
 bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::string& error) {

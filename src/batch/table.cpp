@@ -168,14 +168,13 @@ int run_table(const BatchOptions& options, const char* program) {
         }
         out += csv_line(record);
         if (to_stdout && out.size() >= 65536) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            if (!write_stdout(out)) return BATCH_ERROR;
             out.clear();
         }
         if (progress && (r % step == 0 || r == total)) show_progress(r, total);
     }
     if (to_stdout) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
+        if (!write_stdout(out)) return BATCH_ERROR;
     } else if (!write_file_atomically(options.output, out, error)) {
         return fail(options.output + ": " + error);
     }

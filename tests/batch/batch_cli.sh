@@ -69,6 +69,12 @@ expect 2 "unknown name" "$zavrin" --solve "$models/UNDER.QV" --set nope=1
 expect 2 "usage" "$zavrin" --solve
 grep -q -- "--help" "$work/err" || fail "usage error: no hint to --help"
 
+# An output that cannot be written is an error, not a success.
+"$zavrin" --solve "$source_dir/samples/EXAMPLE.QV" </dev/null >/dev/full 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "output to a full disk: exit status $status"
+grep -q "cannot write the output" "$work/err" || fail "output to a full disk: no message"
+
 # A table from stdin, its output through a pipe.
 printf 'a\n2\n-1\n' | "$zavrin" --table - "$models/GUESS.QV" --columns x >"$work/table.csv" 2>"$work/table.err"
 status=$?

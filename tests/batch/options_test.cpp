@@ -33,6 +33,8 @@ TEST(BatchOptions, RequestedOnlyBySolveOrTable) {
     EXPECT_FALSE(requested({}));
     EXPECT_FALSE(requested({"--solver"}));
     EXPECT_FALSE(requested({"--", "--solve"}));
+    EXPECT_FALSE(requested({"--solve", "M.QV", "--help"}));
+    EXPECT_FALSE(requested({"--version", "--table", "r.csv", "M.QV"}));
 }
 
 TEST(BatchOptions, SolveTakesEveryOption) {
