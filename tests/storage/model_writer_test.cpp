@@ -1,5 +1,7 @@
 // The model file writer: the exact bytes it writes, and what each kind of
 // save includes.
+#include <unistd.h>
+
 #include "storage/storage_fixture.h"
 
 namespace {
@@ -127,11 +129,16 @@ TEST_F(ModelWriter, OneWindowWritesOneLine) {
     EXPECT_EQ(file_bytes("ONE.QV"), crlf({"QV!2", "=v", "=u", "=r", "%Tr,f,0,1,0,1,0"}));
 }
 
-TEST_F(ModelWriter, BreakStopsTheWriting) {
+TEST_F(ModelWriter, BreakStopsTheWritingAndLeavesTheOldFile) {
     ASSERT_EQ(enter('r', 0, 'r', "a = 1"), 0);
     break_after_polls(3);
-    EXPECT_EQ(save("B.QV"), 0);
-    EXPECT_EQ(file_bytes("B.QV"), crlf({"QV!2", "=v"}));
+    EXPECT_EQ(save("NEW.QV"), 0);
+    EXPECT_EQ(access("NEW.QV", F_OK), -1) << "an interrupted save of a new file leaves nothing";
+    take_break();
+    write_lines("OLD.QV", {"QV!2", "=r"});
+    break_after_polls(3);
+    EXPECT_EQ(save("OLD.QV"), 0);
+    EXPECT_EQ(file_bytes("OLD.QV"), crlf({"QV!2", "=r"}));
 }
 
 }  // namespace
