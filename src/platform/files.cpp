@@ -260,7 +260,7 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
     if (std::memchr(name, 0, static_cast<std::size_t>(length))) return fail(file, FILE_ERR_INVALID_NAME);
     keep_name(file, name, length);
     file->mode = static_cast<int16_t>(mode);
-    file->writeFailed = 0;
+    file->writeError = 0;
     if (mode == MODE_SEARCH_FILES || mode == MODE_SEARCH_DIRECTORIES) {
         if (!search_begin()) return fail(file, FILE_ERR_SOFTWARE);
         file->kind = FileKind::Search;
@@ -277,7 +277,7 @@ int file_open_host(FileHandle* file, int access, const char* path) {
     int shown = length < FILE_NAME_BYTES ? length : FILE_NAME_BYTES - 1;  // the end of a long path
     keep_name(file, reinterpret_cast<const uint8_t*>(path) + length - shown, shown);
     file->mode = MODE_TEXT;
-    file->writeFailed = 0;
+    file->writeError = 0;
     if (length == 0) return fail(file, FILE_ERR_INVALID_NAME);
     return open_for_writing(file, access, path);
 }
@@ -302,8 +302,9 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     switch (file->kind) {
         case FileKind::Disk:
             if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2)) {
-                file->writeFailed = 1;
-                return fail(file, errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno));
+                int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
+                if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
+                return fail(file, code);
             }
             return succeed(file);
         case FileKind::Printer:
@@ -317,12 +318,14 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     }
 }
 
-void file_mark_incomplete(FileHandle* file) { file->writeFailed = 1; }
+void file_mark_incomplete(FileHandle* file) {
+    if (file->writeError == 0) file->writeError = -1;
+}
 
 int file_close(FileHandle* file) {
     if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
-        int16_t error = file->error;
-        if (file->writeFailed) {
+        if (file->writeError != 0) {
+            int error = file->writeError > 0 ? file->writeError : FILE_ERR_NONE;
             replace_abandon(file);
             mark_closed(file);
             return fail(file, error);

@@ -57,7 +57,8 @@ struct FileHandle {
     char name[FILE_NAME_BYTES];  // the name as opened (code page 437), NUL-terminated
     // An atomic write in progress (see above).
     int16_t replacing;              // REPLACE_NONE, REPLACE_NEW or REPLACE_EXISTING
-    int16_t writeFailed;            // 1 once a line could not be written since the open
+    int16_t writeError;             // the code of the first write that failed since the open, -1 for a
+                                    // break that stopped the writing, 0 while none did
     int directory;                  // the target's directory, open while replacing, else -1
     char target[HOST_NAME_BYTES];     // the target's name in that directory
     char temporary[HOST_NAME_BYTES];  // the temporary file's name there
@@ -100,7 +101,7 @@ int file_read_line(FileHandle* file, uint8_t* buffer, int capacity);
 int file_open_host(FileHandle* file, int access, const char* path);
 
 // Writes the bytes and CR LF; returns 1, or 0 with an error code (and the
-// handle remembers the failure until it is closed).
+// handle remembers the first failure until it is closed).
 int file_write_line(FileHandle* file, const uint8_t* bytes, int count);
 
 // Marks the file being written as incomplete, so that closing it discards
@@ -110,7 +111,8 @@ void file_mark_incomplete(FileHandle* file);
 // Closes the file or ends the search; returns 1, or 0 with an error code.
 // A file being written atomically takes its target's place here when every
 // write succeeded; otherwise it is discarded, the target is left as it was,
-// and the result is 0 with the failed write's code kept in `error`. A
+// and the result is 0 with the first failed write's code in `error` (0
+// when a break stopped the writing). A
 // failure to sync or rename also discards it, with its own code (6 for a
 // full disk). Closing a printer handle hands its pages to the
 // printer (printer.h).
