@@ -730,3 +730,28 @@ TEST_F(AtomicFiles, HostPathsOfAnyLengthOpenForWriting) {
     EXPECT_EQ(file_open_host(file, ACCESS_CREATE_TRUNCATE, (dir + "/no-such-dir/r.QV").c_str()), 0);
     EXPECT_EQ(file->error, FILE_ERR_NOT_FOUND);
 }
+
+// Tries to replace RO.QV, a file the process may not write: 0 when that was
+// refused with "File is Protected".
+int replace_read_only(FileHandle* file) {
+    if (file_open(file, ACCESS_CREATE_TRUNCATE, MODE_TEXT, reinterpret_cast<const uint8_t*>("RO.QV"), 5) != 0) return 1;
+    return file->error == FILE_ERR_PROTECTED ? 0 : 2;
+}
+
+TEST_F(AtomicFiles, AFileThatMayNotBeWrittenIsNotReplacedThroughItsDirectory) {
+    write_file("RO.QV", "old\r\n");
+    ASSERT_EQ(chmod("RO.QV", 0444), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);  // the directory is writable: only the file's own bits protect it
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        _exit(replace_read_only(file));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 opened anyway, 2 another error, 9 no ordinary user";
+    EXPECT_EQ(read_file("RO.QV"), "old\r\n");
+    EXPECT_EQ(listing(), "RO.QV ");
+}
