@@ -17,11 +17,33 @@
 
 namespace {
 
+constexpr int HOST_NAME_BYTES = 256;  // one directory entry's name and its NUL
+constexpr int SLOTS = 4;
 constexpr const char* TEMPORARY_MARK = ".zavrin-";
 constexpr int TEMPORARY_EXTRA = 1 + 8 + 6;  // the leading dot, the mark and six letters
 constexpr int NAME_ATTEMPTS = 100;
 
 FileWriteHook write_hook = nullptr;
+
+// The names of one file being written.
+struct Names {
+    const FileHandle* owner;  // nullptr when the slot is free
+    char target[HOST_NAME_BYTES];     // the target's name in the handle's directory
+    char temporary[HOST_NAME_BYTES];  // the temporary file's name there
+};
+
+Names slots[SLOTS];
+
+Names* names_of(const FileHandle* file) {
+    for (Names& n : slots)
+        if (n.owner == file) return &n;
+    return nullptr;
+}
+
+Names* claim_names(const FileHandle* file) {
+    if (Names* n = names_of(file)) return n;
+    return names_of(nullptr);
+}
 
 // Six letters or digits that differ from call to call and process to process.
 void unique_letters(char* out) {
@@ -47,16 +69,15 @@ mode_t current_umask() {
 void forget(FileHandle* file) {
     file->replacing = REPLACE_NONE;
     file->directory = -1;
-    file->target[0] = 0;
-    file->temporary[0] = 0;
+    if (Names* n = names_of(file)) n->owner = nullptr;
 }
 
 // The target's attributes go to the temporary file: owner and group where
 // the host allows it, then the permission bits. A new file gets the bits a
 // plain create would have given it.
-void copy_attributes(FileHandle* file) {
+void copy_attributes(FileHandle* file, const Names* names) {
     struct stat old {};
-    if (fstatat(file->directory, file->target, &old, 0) == 0 && S_ISREG(old.st_mode)) {
+    if (fstatat(file->directory, names->target, &old, 0) == 0 && S_ISREG(old.st_mode)) {
         if (fchown(file->handle, old.st_uid, old.st_gid) != 0) (void)!fchown(file->handle, static_cast<uid_t>(-1), old.st_gid);
         (void)fchmod(file->handle, old.st_mode & 07777);
     } else {
@@ -64,14 +85,15 @@ void copy_attributes(FileHandle* file) {
     }
 }
 
-int rename_into_place(FileHandle* file) {
+int rename_into_place(FileHandle* file, const Names* names) {
+    int dir = file->directory;
     if (file->replacing == REPLACE_NEW) {
-        if (renameat2(file->directory, file->temporary, file->directory, file->target, RENAME_NOREPLACE) == 0) return 0;
+        if (renameat2(dir, names->temporary, dir, names->target, RENAME_NOREPLACE) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS) return errno;
         // A file system without the no-replace rename: look first.
-        if (faccessat(file->directory, file->target, F_OK, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+        if (faccessat(dir, names->target, F_OK, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
     }
-    return renameat(file->directory, file->temporary, file->directory, file->target) == 0 ? 0 : errno;
+    return renameat(dir, names->temporary, dir, names->target) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -112,15 +134,21 @@ int replace_begin(FileHandle* file, const char* path, int replacing) {
         errno = ENAMETOOLONG;
         return -1;
     }
+    Names* names = claim_names(file);
+    if (!names) {
+        errno = EMFILE;
+        return -1;
+    }
     int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return -1;
     char letters[7];
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         unique_letters(letters);
-        std::snprintf(file->temporary, sizeof file->temporary, ".%s%s%s", base.c_str(), TEMPORARY_MARK, letters);
-        int fd = openat(dir, file->temporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::snprintf(names->temporary, sizeof names->temporary, ".%s%s%s", base.c_str(), TEMPORARY_MARK, letters);
+        int fd = openat(dir, names->temporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            std::snprintf(file->target, sizeof file->target, "%s", base.c_str());
+            std::snprintf(names->target, sizeof names->target, "%s", base.c_str());
+            names->owner = file;
             file->directory = dir;
             file->replacing = static_cast<int16_t>(replacing);
             return fd;
@@ -135,14 +163,19 @@ int replace_begin(FileHandle* file, const char* path, int replacing) {
 }
 
 int replace_commit(FileHandle* file) {
-    copy_attributes(file);
+    Names* names = names_of(file);
+    if (!names) {
+        replace_abandon(file);
+        return EBADF;
+    }
+    copy_attributes(file, names);
     int error = replace_step(FILE_STEP_SYNC);
     if (!error && fsync(file->handle) != 0 && errno != EINVAL) error = errno;
     int fd = file->handle;
     file->handle = -1;
     if (close(fd) != 0 && errno != EINTR && !error) error = errno;
     if (!error) error = replace_step(FILE_STEP_RENAME);
-    if (!error) error = rename_into_place(file);
+    if (!error) error = rename_into_place(file, names);
     if (error) {
         replace_abandon(file);
         return error;
@@ -159,7 +192,7 @@ void replace_abandon(FileHandle* file) {
     if (file->handle >= 0) close(file->handle);
     file->handle = -1;
     if (file->directory >= 0) {
-        if (file->temporary[0]) unlinkat(file->directory, file->temporary, 0);
+        if (Names* names = names_of(file)) unlinkat(file->directory, names->temporary, 0);
         close(file->directory);
     }
     forget(file);

@@ -5,7 +5,9 @@
 // committing syncs it, gives it the owner, group and permission bits of the
 // file it replaces (or the usual ones of a new file), renames it over the
 // target and syncs the directory. Abandoning removes it. Used by files.cpp
-// only; the state lives in the FileHandle.
+// only. The handle holds the directory; the two names are kept here, in a
+// few fixed slots (one per file being written at the same time), so that
+// the heap pays nothing for them.
 #pragma once
 
 struct FileHandle;
@@ -14,7 +16,8 @@ struct FileHandle;
 // opens its directory and creates the temporary file there. `replacing` is
 // REPLACE_NEW (fails with EEXIST when the target exists) or
 // REPLACE_EXISTING (fails with EACCES or EROFS when the target may not be
-// written). A symbolic link is followed to the file it names. Returns the
+// written); EMFILE when every slot is taken. A symbolic link is followed to
+// the file it names. Returns the
 // temporary file's descriptor, or -1 with errno set and nothing left behind.
 int replace_begin(FileHandle* file, const char* path, int replacing);
 

@@ -39,7 +39,6 @@ constexpr int ACCESS_CREATE_NEW = 2;       // created; error 3 when a file of th
 constexpr int ACCESS_CREATE_TRUNCATE = 3;  // created, or emptied if it exists
 
 constexpr int FILE_NAME_BYTES = 80;  // names hold at most 79 characters
-constexpr int HOST_NAME_BYTES = 256;  // one host directory entry's name and its NUL
 
 // What a handle open for writing replaces when it is closed.
 constexpr int16_t REPLACE_NONE = 0;      // nothing: written in place (devices) or not writing
@@ -55,13 +54,12 @@ struct FileHandle {
     int16_t mode;
     FileKind kind;
     char name[FILE_NAME_BYTES];  // the name as opened (code page 437), NUL-terminated
-    // An atomic write in progress (see above).
-    int16_t replacing;              // REPLACE_NONE, REPLACE_NEW or REPLACE_EXISTING
-    int16_t writeError;             // the code of the first write that failed since the open, -1 for a
-                                    // break that stopped the writing, 0 while none did
-    int directory;                  // the target's directory, open while replacing, else -1
-    char target[HOST_NAME_BYTES];     // the target's name in that directory
-    char temporary[HOST_NAME_BYTES];  // the temporary file's name there
+    // An atomic write in progress (see above); the names of the target and
+    // the temporary file are kept by the file layer, outside the heap.
+    int16_t replacing;   // REPLACE_NONE, REPLACE_NEW or REPLACE_EXISTING
+    int16_t writeError;  // the code of the first write that failed since the open, -1 for a
+                         // break that stopped the writing, 0 while none did
+    int directory;       // the target's directory, open while replacing, else -1
 };
 
 // The one handle through which the start-up load, the storage commands, the

@@ -755,3 +755,20 @@ TEST_F(AtomicFiles, AFileThatMayNotBeWrittenIsNotReplacedThroughItsDirectory) {
     EXPECT_EQ(read_file("RO.QV"), "old\r\n");
     EXPECT_EQ(listing(), "RO.QV ");
 }
+
+TEST_F(AtomicFiles, FourFilesCanBeWrittenAtOnce) {
+    FileHandle* more[4];
+    const char* names[] = {"A.QV", "B.QV", "C.QV", "D.QV"};
+    for (int i = 0; i < 4; ++i) {
+        more[i] = file_create();
+        ASSERT_EQ(file_open(more[i], ACCESS_CREATE_NEW, MODE_TEXT, reinterpret_cast<const uint8_t*>(names[i]), 4), 1);
+    }
+    EXPECT_EQ(open("E.QV", ACCESS_CREATE_NEW), 0);  // a fifth finds no room for its names
+    EXPECT_EQ(file->error, FILE_ERR_SOFTWARE);
+    for (FileHandle* f : more) {
+        EXPECT_EQ(file_close(f), 1);
+        file_free(f);
+    }
+    EXPECT_EQ(listing(), "A.QV B.QV C.QV D.QV ");
+    EXPECT_EQ(open("E.QV", ACCESS_CREATE_NEW), 1);
+}
