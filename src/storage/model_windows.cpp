@@ -8,6 +8,7 @@
 // (form) or "f" (table) and the numbers row, column, first form field,
 // header lines and first row, separated by commas.
 #include "platform/files.h"
+#include "platform/text_files.h"
 #include "sheets/window.h"
 #include "storage/model_internal.h"
 
