@@ -294,7 +294,8 @@ TEST(SaveWithLittleMemory, AFullDiskShowsItsTextAndKeepsTheOldFile) {
     dir.write("OLD.QV", old_model);
     AppHarness h;
     h.start(small_model_loaded());
-    for (int at : {1, 5, 30}) {  // the header, a record, the sync
+    // 21 lines are 42 writes (text, line end), then the sync and the rename.
+    for (int at : {1, 5, 43, 44}) {  // the header, a record, the sync, the rename
         hook(full_disk_at, at);
         save_over_old(h);
         EXPECT_EQ(trimmed(h.line(1)), "Disk Space or Disk Directory Full") << at;
@@ -306,6 +307,10 @@ TEST(SaveWithLittleMemory, AFullDiskShowsItsTextAndKeepsTheOldFile) {
         EXPECT_EQ(trimmed(h.line(1)), "Disk Space or Disk Directory Full") << at;
         EXPECT_EQ(visible_files(), "OLD.QV SMALL.QV ") << at;
     }
+    hook(count_steps);
+    save_over_old(h);
+    EXPECT_EQ(steps, 44);
+    EXPECT_EQ(file_bytes_of("OLD.QV"), bytes_of(small_model));
     files_set_write_hook(nullptr);
 }
 
