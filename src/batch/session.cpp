@@ -1,13 +1,7 @@
 // The engine driven without a screen (see session.h).
 #include "batch/session.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/messages.h"
@@ -209,36 +203,8 @@ void session_restore(const SessionSnapshot& snapshot) {
 }
 
 bool session_save(const std::string& path, std::string& error) {
-    // The lines go to a temporary file beside the target, which is synced
-    // and then renamed over it: the target is replaced only by a whole file.
-    std::string temporary = path + ".zavrin-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = file_error_code_text(file_error_from_errno(errno));
-        return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    std::string cp = session_cp437(name.data());
-    FileHandle* file = file_create();
-    bool ok = file && file_open(file, ACCESS_CREATE_TRUNCATE, MODE_TEXT,
-                                reinterpret_cast<const uint8_t*>(cp.data()), static_cast<int>(cp.size()));
-    ok = ok && write_model(file, SAVE_WHOLE_MODEL) == 1;
-    ok = ok && fsync(file->handle) == 0;
-    int code = file ? file->error : FILE_ERR_SOFTWARE;
-    if (file && !file_close(file)) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) {
-        code = file_error_from_errno(errno);
-        ok = false;
-    }
-    file_free(file);
-    if (!ok) {
-        unlink(name.data());
-        error = file_error_code_text(code ? code : FILE_ERR_SOFTWARE);
-    }
-    return ok;
+    int code = write_model_file(path.c_str());
+    if (code == 0) return true;
+    error = file_error_code_text(code);
+    return false;
 }

@@ -57,8 +57,8 @@ SessionSnapshot session_snapshot();
 // Puts every value back (a first guess dropped since is not made again).
 void session_restore(const SessionSnapshot& snapshot);
 
-// Writes the model with the model writer to `path`, replacing the file
-// there only with a complete one. Returns true, or false with the file
+// Writes the model with the model writer to the host path, replacing the
+// file there only with a complete one (write_model_file). Returns true, or false with the file
 // error's text in `error`.
 bool session_save(const std::string& path, std::string& error);
 
