@@ -111,7 +111,9 @@ bool csv_parse(const std::string& text, CsvTable& table, std::string& error) {
 }
 
 std::string csv_field(const std::string& field) {
-    bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    // A field that starts like a byte order mark is quoted too, or the
+    // reader would take it for one at the start of a file.
+    bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.rfind("\xEF\xBB\xBF", 0) == 0);
     for (char c : field)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') quote = true;
     if (!quote) return field;

@@ -24,7 +24,7 @@ struct CsvTable {
 bool csv_parse(const std::string& text, CsvTable& table, std::string& error);
 
 // One field as written: quoted when it holds a comma, a quote, a line end,
-// or a blank at either end; quotes doubled.
+// a blank at either end, or starts with a byte order mark; quotes doubled.
 std::string csv_field(const std::string& field);
 
 // The fields joined by commas, ended with CR LF.

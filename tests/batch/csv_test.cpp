@@ -61,7 +61,7 @@ TEST(Csv, LinesRecordWhereEachRecordStarts) {
 }
 
 TEST(Csv, WrittenFieldsReadBackUnchanged) {
-    CsvRecord fields = {"plain", "com,ma", "quo\"te", "line\r\nend", " padded ", "", "'red", "1e-300"};
+    CsvRecord fields = {"\xEF\xBB\xBFmark", "plain", "com,ma", "quo\"te", "line\r\nend", " padded ", "", "'red", "1e-300"};
     CsvTable table;
     std::string error;
     ASSERT_TRUE(csv_parse(csv_line(fields) + csv_line(fields), table, error)) << error;
