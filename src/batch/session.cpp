@@ -97,6 +97,11 @@ bool session_start() {
     if (!field_accept_init()) return false;
     storage_file = file_create();
     if (!storage_file) return false;
+    // The empty model shows the variable sheet above the rule sheet, as the
+    // full-screen program starts; a model file without window lines keeps
+    // that layout when it is saved again.
+    set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);
+    if (window_command('r') != 0) return false;
     solve_pending = 0;
     return true;
 }
