@@ -34,7 +34,7 @@ constexpr int MSG_OUT_OF_MEMORY = 61;
 constexpr int MSG_CANNOT_EVALUATE = 68;
 constexpr int MSG_PARSER_WARNING = 104;
 constexpr int INPUT_COLUMN = 1;
-constexpr int ENTRY_BYTES = 200;
+constexpr int ENTRY_BYTES = 200;  // what the field editor holds
 
 std::string text_of(const TextBuffer* b) { return session_utf8(b->data, b->length); }
 
@@ -54,10 +54,16 @@ std::string edit_message(int result) {
 }
 
 // An entry text as a buffer the field accepts read (cursor 0); null when
-// memory is short.
-TextBuffer* entry_buffer(const std::string& utf8) {
+// memory is short or the text is longer than a field can be typed (it is
+// never cut short: that would enter another value).
+TextBuffer* entry_buffer(const std::string& utf8, std::string& error) {
     std::string text = session_cp437(utf8);
+    if (text.size() > static_cast<size_t>(ENTRY_BYTES)) {
+        error = "longer than the " + std::to_string(ENTRY_BYTES) + " characters a field holds";
+        return nullptr;
+    }
     TextBuffer* b = text_create(ENTRY_BYTES);
+    if (!b) error = message_of(MSG_OUT_OF_MEMORY);
     if (!b) return nullptr;
     text_append_bytes(b, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     b->cursor = 0;
@@ -143,12 +149,12 @@ std::vector<Variable*> session_variables() {
 
 bool session_enter_input(Variable* variable, const std::string& text, std::string& error) {
     int row = sheet_index_of(variable_sheet, variable);
-    TextBuffer* entry = entry_buffer(text);
-    if (row < 0 || !entry) {
-        text_free(entry);
-        error = message_of(MSG_OUT_OF_MEMORY);
+    if (row < 0) {
+        error = "not on the variable sheet";
         return false;
     }
+    TextBuffer* entry = entry_buffer(text, error);
+    if (!entry) return false;
     // A view of our own over the current one, so that the window lines the
     // model was loaded with are saved unchanged.
     push_spare_view();
@@ -165,11 +171,8 @@ bool session_enter_input(Variable* variable, const std::string& text, std::strin
 }
 
 bool session_enter_guess(Variable* variable, const std::string& text, std::string& error) {
-    TextBuffer* entry = entry_buffer(text);
-    if (!entry) {
-        error = message_of(MSG_OUT_OF_MEMORY);
-        return false;
-    }
+    TextBuffer* entry = entry_buffer(text, error);
+    if (!entry) return false;
     empty_text = 0;
     stop_editing = 0;
     int result = validate_field(PlainNumber, entry);

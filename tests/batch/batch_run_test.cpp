@@ -42,6 +42,8 @@ TEST_F(BatchTest, ExitStatusTellsHowTheSolveEnded) {
         {{"--solve", model("EXAMPLE.QV"), "--set", "t=abc"}, 2, "--set t=abc: Undefined variable"},
         {{"--solve", model("EXAMPLE.QV"), "--set", "t=1/0"}, 2, "--set t=1/0: Division by zero"},
         {{"--solve", model("GUESS.QV"), "--guess", "x='red"}, 2, "--guess x='red: Invalid numeric value"},
+        {{"--solve", model("EXAMPLE.QV"), "--set", "t=" + std::string(201, '1')}, 2,
+         "longer than the 200 characters a field holds"},
         {{"--solve", model("EXAMPLE.QV"), "--format", "xml"}, 2, "Try 'zavrin --help' for more information."},
     };
     for (const auto& c : cases) {
