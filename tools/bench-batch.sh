@@ -42,6 +42,11 @@ echo "== one model, whole process (median of $runs)"
 measure "zavrin --solve samples/EXAMPLE.QV" "$zavrin" --solve samples/EXAMPLE.QV
 measure "qalc -t (one expression)" qalc -t "9.80665 m/s^2 * (3 s)^2 / 2 to ft"
 
+# /usr/bin/time counts in hundredths: 100 starts in a row show the cost of one.
+echo "== the same, 100 processes one after another (median of $runs)"
+measure "zavrin --solve x100" sh -c 'for i in $(seq 100); do "$0" --solve samples/EXAMPLE.QV; done' "$zavrin"
+measure "qalc -t x100" sh -c 'for i in $(seq 100); do qalc -t "9.80665 m/s^2 * (3 s)^2 / 2 to ft"; done'
+
 echo "== 10,000 cases of the 8-guess model (median of $runs)"
 /usr/bin/python3 - "$work/rows.csv" <<'PY'
 import math, sys
