@@ -238,10 +238,10 @@ std::string failure_advice(int code, const std::vector<int>& slots, const std::v
     switch (code) {
     case ERR_INCONSISTENT: {
         auto over = rule_variables(first, all, is_marked_overdefined);
-        std::string who = over.empty() ? std::string("Its values") : joined(over) + (over.size() == 1 ? " is" : " are");
         if (over.empty()) return "Its values disagree: give one input fewer, or correct the values.";
-        return who + " overdefined: the inputs and rules give values that disagree. Give one input fewer, "
-                     "or correct the values.";
+        return joined(over) + (over.size() == 1 ? " is" : " are") +
+               " overdefined: the inputs and rules give values that disagree. Give one input fewer, or correct "
+               "the values.";
     }
     case ERR_TOO_MANY_GUESSES:
         return counted(count_guesses(), "guess", "guesses") + " but only " +
