@@ -278,10 +278,12 @@ void explain_failed(Lines& lines) {
         lines.push_back(failure_advice(code, slots, all));
     }
     if (!codes.empty()) return;
-    if (last_rule_error == ERR_ABORTED)
+    if (last_rule_error == ERR_ABORTED) {
         lines.push_back("The solve was stopped with the break key; nothing was computed.");
-    else
-        lines.push_back("The solve failed, and no rule kept the reason.");
+        lines.push_back("Press F9 to solve again.");
+        return;
+    }
+    lines.push_back("The solve failed, and no rule kept the reason.");
     explain_unknowns(lines);
 }
 
