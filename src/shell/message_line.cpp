@@ -94,8 +94,11 @@ int ask_text_yes_no(MessageRef reference) { return yes_no_result(run_yes_no_menu
 int ask_text_yes_no(const TextBuffer* b) { return yes_no_result(run_yes_no_menu(b)); }
 
 int ask_yes_no(int number) {
+    int16_t outer = help_prompt_context;  // the question's context ends with it
     help_prompt_context = static_cast<int16_t>(number);
-    return ask_text_yes_no(message_ref(number)) == 0 ? 1 : 0;
+    int yes = ask_text_yes_no(message_ref(number)) == 0 ? 1 : 0;
+    help_prompt_context = outer;
+    return yes;
 }
 
 int command_letter(int is_special) {

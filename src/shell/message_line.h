@@ -51,7 +51,8 @@ int ask_text_yes_no(const char* text);
 int ask_text_yes_no(MessageRef reference);
 int ask_text_yes_no(const TextBuffer* b);
 
-// Asks the numbered question; 1 only for Yes.
+// Asks the numbered question (its number is the help context while it is
+// open); 1 only for Yes.
 int ask_yes_no(int number);
 
 // 0 for a special key, else the pending character upper-cased.

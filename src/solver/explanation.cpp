@@ -238,10 +238,10 @@ std::string failure_advice(int code, const std::vector<int>& slots, const std::v
     switch (code) {
     case ERR_INCONSISTENT: {
         auto over = rule_variables(first, all, is_marked_overdefined);
-        std::string who = over.empty() ? std::string("Its values") : joined(over) + (over.size() == 1 ? " is" : " are");
         if (over.empty()) return "Its values disagree: give one input fewer, or correct the values.";
-        return who + " overdefined: the inputs and rules give values that disagree. Give one input fewer, "
-                     "or correct the values.";
+        return joined(over) + (over.size() == 1 ? " is" : " are") +
+               " overdefined: the inputs and rules give values that disagree. Give one input fewer, or correct "
+               "the values.";
     }
     case ERR_TOO_MANY_GUESSES:
         return counted(count_guesses(), "guess", "guesses") + " but only " +
@@ -278,10 +278,12 @@ void explain_failed(Lines& lines) {
         lines.push_back(failure_advice(code, slots, all));
     }
     if (!codes.empty()) return;
-    if (last_rule_error == ERR_ABORTED)
+    if (last_rule_error == ERR_ABORTED) {
         lines.push_back("The solve was stopped with the break key; nothing was computed.");
-    else
-        lines.push_back("The solve failed, and no rule kept the reason.");
+        lines.push_back("Press F9 to solve again.");
+        return;
+    }
+    lines.push_back("The solve failed, and no rule kept the reason.");
     explain_unknowns(lines);
 }
 

@@ -477,6 +477,8 @@ int iterative_solve() {
     }
 }
 
+void report_iteration_residuals(const IterationRecord* rec) { report_residuals(rec); }
+
 void iterative_reset() {
     iteration_report_clear();
     iteration_count = -1;

@@ -58,6 +58,10 @@ extern IterationReport last_iteration;
 
 // Forgets the report (the solve command begins with this).
 void iteration_report_clear();
+// Keeps the residuals the record holds now (baseResiduals, in rule-sheet
+// order of the residual rules) in the report; every method calls it once
+// the residuals at the current guesses are known.
+void report_iteration_residuals(const IterationRecord* rec);
 
 // 1 when the model was solved, 0 otherwise (the rules' statuses tell why).
 int iterative_solve();

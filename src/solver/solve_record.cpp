@@ -39,6 +39,13 @@ void add_value(Hash& h, const Value* v) {
     }
 }
 
+void add_node_values(Hash& h, const RuleNode* first) {
+    for (const RuleNode* node = first; node; node = node->next) {
+        add_value(h, node->result);
+        for (int i = 0; i < node->operandCount; ++i) add_value(h, node->operands[i]);
+    }
+}
+
 void add_variable(Hash& h, const Variable* var) {
     h.add(var);
     if (!var) return;
@@ -63,11 +70,14 @@ uint64_t model_fingerprint() {
         h.add(row->status);
         h.add(row->compiled);
         h.text(row->text);
+        // Every value the rule uses, so that variables no longer on the
+        // sheet count too.
+        if (row->condition) add_node_values(h, row->condition->nodes);
+        add_node_values(h, row->compiled);
     }
     last = sheet_recount(variable_sheet);
     h.add(last);
     for (int i = 0; i <= last; ++i) add_variable(h, static_cast<const Variable*>(sheet_get_row(variable_sheet, i)));
-    for_each_variable([&h](const Variable* var) { add_variable(h, var); });
     last = sheet_recount(unit_sheet);
     h.add(last);
     for (int i = 0; i <= last; ++i) {

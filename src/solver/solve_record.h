@@ -2,11 +2,11 @@
 // result, and a fingerprint of the model as the solve left it.
 //
 // The fingerprint covers everything a solve reads or leaves: the rules
-// (their slots, texts and statuses), the variables (their values and types,
-// units and first guesses, on the sheet and off it) and the unit sheet's
-// rows. Any edit, load, reset or row command changes it, so comparing it
-// with the model of now tells whether the last solve still describes the
-// model, whatever path the change took.
+// (their slots, texts, statuses and every value their nodes use), the
+// variables on the sheet (their values and types, units and first guesses)
+// and the unit sheet's rows. Any edit, load, reset or row command changes
+// it, so comparing it with the model of now tells whether the last solve
+// still describes the model, whatever path the change took.
 #pragma once
 
 #include <cstdint>

@@ -149,6 +149,16 @@ TEST_F(ExplanationTest, TooManyGuessesCountsThem) {
     EXPECT_TRUE(has_line(e, "3 guesses but only 2 rules to iterate: give fewer guesses.")) << all_lines(e);
 }
 
+TEST_F(ExplanationTest, ABreakSaysSoAndAsksForASolveAgain) {
+    rule("y = 3*x");
+    set("x", 2);
+    break_at_poll(1);
+    EXPECT_EQ(recorded_solve(), 0);
+    Explanation e = explain_last_solve();
+    EXPECT_EQ(e.outcome, OUTCOME_RULES_FAILED);
+    EXPECT_EQ(all_lines(e), "The solve was stopped with the break key; nothing was computed.\nPress F9 to solve again.\n");
+}
+
 TEST_F(ExplanationTest, IterationLimitShowsTheLastResiduals) {
     rule("x^2 + y^2 = 25");
     rule("x - y = 1");
