@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A fresh clone of the repository (its committed HEAD), used as its README
+# says: ./run.sh builds and starts the program on the sample model in a
+# real terminal (tmux), where the README's walkthrough is typed key by key,
+# help included; then ./test.sh builds both its builds and finds their
+# tests (ZAVRIN_TEST_BUILD_ONLY: the suite itself is not run again here);
+# then each command again, which must find nothing left to build: neither
+# spoils the other's build folder.
+#
+# The clone shares the compiler cache (ccache) of the caller when there is
+# one, so that only what changed is compiled again.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/e2e-lib.bash"
+repo="$(cd "$here/../.." && pwd)"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+e2e_start fresh_clone
+clone="$E2E_DIR/zavrin"
+git clone -q "$repo" "$clone"
+git -C "$clone" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_DIR="${CCACHE_DIR:-$(ccache --get-config cache_dir)}"
+  e2e_send_line "export CCACHE_DIR='$CCACHE_DIR'"
+fi
+
+# ./run.sh, and the walkthrough of the README.
+e2e_send_line "cd '$clone' && ./run.sh; echo EXIT=\$?"
+E2E_DEADLINE=900 e2e_wait_for "Press any key" "the program built and started by ./run.sh"
+e2e_keys Space
+e2e_wait_for "(1i) Input: 3" "the sample open on t's Input"
+e2e_wait_for "/F9" "F9 on the status line before the first solve"
+e2e_keys F9
+e2e_wait_for "h       144.78322 ft" "h after the first solve"
+e2e_keys 5 Enter
+e2e_wait_for "(1i) Input: 5" "t's new input"
+e2e_keys F9
+e2e_wait_for "h       402.17561 ft" "h after t = 5"
+e2e_keys '\;' End Down
+e2e_wait_for "(5r) Rule:" "the empty row below the last rule"
+e2e_keys -l "p = mass * v"
+e2e_keys Enter
+e2e_wait_for "             p" "p listed on the variable sheet"
+e2e_keys F9
+e2e_wait_for "p       3432.3275" "p's output"
+e2e_keys F3
+e2e_wait_for "Load; filename:" "the load prompt"
+e2e_keys -l "samples/UNITS.QV"
+e2e_keys Enter
+e2e_keys '\;' Down Down Down Right Right Right
+e2e_wait_for "(4u) Unit: km/h" "v's Unit column"
+e2e_keys -l "mph"
+e2e_keys Enter
+e2e_wait_for "v       109.68426 mph" "v shown in mph through the merged units"
+e2e_keys F1
+e2e_wait_for "PgDn   PgUp   Last topic   Index   F1   Quit" "help opened with F1"
+if e2e_screen | grep -qF "Help file not found"; then fail "F1 found no help file"; fi
+e2e_keys q / Q Y
+e2e_wait_for "EXIT=0" "the program quit"
+
+# ./test.sh builds and finds its tests.
+log="$E2E_DIR/test.log"
+(cd "$clone" && ZAVRIN_TEST_BUILD_ONLY=1 ./test.sh) >"$log" 2>&1 || { cat "$log" >&2; fail "./test.sh in the clone"; }
+grep -q "Both builds find their tests." "$log" || { cat "$log" >&2; fail "./test.sh did not find its tests"; }
+
+# Either command again: nothing left to build.
+again="$(cd "$clone" && ./run.sh --version 2>&1)" || fail "./run.sh --version: $again"
+grep -q "no work to do" <<<"$again" || fail "./run.sh rebuilt after ./test.sh: $again"
+grep -qx "Zavrin-12/MSC" <<<"$again" || fail "./run.sh --version printed: $again"
+(cd "$clone" && ZAVRIN_TEST_BUILD_ONLY=1 ./test.sh) >"$log" 2>&1 || { cat "$log" >&2; fail "./test.sh again"; }
+[ "$(grep -c "no work to do" "$log")" -eq 2 ] || { cat "$log" >&2; fail "./test.sh rebuilt after ./run.sh"; }
+e2e_finish
