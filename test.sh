@@ -3,9 +3,9 @@
 # run.sh builds it; build-asan/: Debug with address and undefined-behaviour
 # sanitizers), and runs every test: unit and screen tests in both builds
 # (each test stopped and failed after 60 seconds; a build that finds no
-# tests fails), then the terminal tests of the real binary under tmux, the
-# command-line, install and package checks, and a fresh clone of the
-# repository built and started as its README says.
+# tests, or that warns, fails), then the terminal tests of the real binary
+# under tmux, the command-line, install and package checks, and a fresh
+# clone of the repository built and started as its README says.
 #
 # ZAVRIN_TEST_BUILD_ONLY=1 ./test.sh builds both and checks that each finds
 # its tests, without running them.
@@ -30,7 +30,11 @@ build_and_test() {
     case "$word" in -D*) settings+=("$word") ;; *) environment+=("$word") ;; esac
   done
   cmake -S . -B "$dir" -G Ninja -DZAVRIN_TESTS=ON "${launcher[@]}" "${settings[@]}" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" 2>&1 | tee "$dir/build.log"
+  if grep -q "warning:" "$dir/build.log"; then
+    echo "FAIL: the $dir build has compiler warnings (see above)" >&2
+    exit 1
+  fi
   if [ -n "$build_only" ]; then
     local count
     count=$(cd "$dir" && ctest -N | sed -n 's/^Total Tests: //p')
