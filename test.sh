@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Zavrin twice, each in a folder of its own (build-test/: Release, as
-# run.sh builds it; build-asan/: Debug with address and undefined-behaviour
+# Builds Zavrin twice, each in a folder of its own (build-test/:
+# RelWithDebInfo; build-asan/: Debug with address and undefined-behaviour
 # sanitizers), and runs every test: unit and screen tests in both builds
 # (each test stopped and failed after 60 seconds; a build that finds no
 # tests, or that warns, fails), then the terminal tests of the real binary
@@ -45,7 +45,7 @@ build_and_test() {
   (cd "$dir" && env "${environment[@]}" ctest --output-on-failure --no-tests=error --timeout 60 -j "$jobs")
 }
 
-build_and_test build-test -DCMAKE_BUILD_TYPE=Release
+build_and_test build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DZAVRIN_SANITIZE=ON -DZAVRIN_BENCH=OFF \
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 [ -z "$build_only" ] || { echo "Both builds find their tests."; exit 0; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A fresh clone of the repository (its committed HEAD), used as its README
-# says: ./run.sh builds and starts the program on the sample model in a
-# real terminal (tmux), where the README's walkthrough is typed key by key,
-# help included; then ./test.sh builds both its builds and finds their
+# says: ./run.sh builds the program without a compiler warning and starts it
+# on the sample model in a real terminal (tmux), where the README's
+# walkthrough is typed key by key, help included; then ./test.sh builds both its builds and finds their
 # tests (ZAVRIN_TEST_BUILD_ONLY: the suite itself is not run again here);
 # then each command again, which must find nothing left to build: neither
 # spoils the other's build folder.
@@ -25,9 +25,12 @@ if command -v ccache >/dev/null 2>&1; then
   e2e_send_line "export CCACHE_DIR='$CCACHE_DIR'"
 fi
 
-# ./run.sh, and the walkthrough of the README.
+# ./run.sh builds (its first run, with its output kept here) and starts the
+# program; then the walkthrough of the README.
+built="$(cd "$clone" && ./run.sh --version 2>&1)" || fail "./run.sh --version: $built"
+if grep -q "warning:" <<<"$built"; then echo "$built" >&2; fail "./run.sh built with warnings"; fi
 e2e_send_line "cd '$clone' && ./run.sh; echo EXIT=\$?"
-E2E_DEADLINE=900 e2e_wait_for "Press any key" "the program built and started by ./run.sh"
+e2e_wait_for "Press any key" "the program started by ./run.sh"
 e2e_keys Space
 e2e_wait_for "(1i) Input: 3" "the sample open on t's Input"
 e2e_wait_for "/F9" "F9 on the status line before the first solve"
