@@ -14,7 +14,8 @@
 namespace {
 
 struct Outcome {
-    CommandLine line;
+    CommandLine line;    // its model points into the arguments, which are gone
+    std::string model;   // so the model named is kept here ("(none)" for none)
     std::string out;
     std::string err;
 };
@@ -47,6 +48,7 @@ Outcome read(std::vector<std::string> args) {
     Capture out, err;
     Outcome o;
     o.line = read_command_line(static_cast<int>(args.size()), argv.data(), out.file(), err.file());
+    o.model = o.line.model ? o.line.model : "(none)";
     o.out = out.text();
     o.err = err.text();
     return o;
@@ -102,7 +104,7 @@ TEST(CommandLineOptions, EachCaseRunsOrExitsWithItsText) {
         Outcome o = read(c.args);
         EXPECT_EQ(o.line.run, c.run);
         if (c.run) {
-            EXPECT_STREQ(o.line.model ? o.line.model : "(none)", c.model ? c.model : "(none)");
+            EXPECT_EQ(o.model, c.model ? c.model : "(none)");
         } else {
             EXPECT_EQ(o.line.exit_code, c.exit_code);
         }
