@@ -16,6 +16,11 @@ repo="$(cd "$here/../.." && pwd)"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+if ! git -C "$repo" rev-parse --verify -q HEAD >/dev/null; then
+  echo "skipped: $repo is not a git repository, so there is nothing to clone"
+  exit 0
+fi
+
 e2e_start fresh_clone
 clone="$E2E_DIR/zavrin"
 git clone -q "$repo" "$clone"
