@@ -67,6 +67,24 @@ if e2e_screen | grep -qF "Help file not found"; then fail "F1 found no help file
 e2e_keys q / Q Y
 e2e_wait_for "EXIT=0" "the program quit"
 
+# ./run.sh called from another directory opens a model named there and
+# prints there. A spooler that refuses every job stands in for lp, so the
+# pages go to LPT1.PRN (never to a real printer), in UTF-8.
+elsewhere="$E2E_DIR/elsewhere"
+mkdir -p "$elsewhere/refusing"
+cp "$clone/samples/PIPE.QV" "$elsewhere/PIPE.QV"
+printf '#!/bin/sh\nexit 1\n' >"$elsewhere/refusing/lp"
+chmod +x "$elsewhere/refusing/lp"
+e2e_send_line "clear; cd '$elsewhere' && PATH='$elsewhere/refusing':\$PATH '$clone/run.sh' PIPE.QV; echo EXIT=\$?"
+e2e_wait_for "Press any key" "./run.sh PIPE.QV from another directory"
+e2e_keys Space
+e2e_wait_for "heat lost through the insulation" "the pipe model, loaded from the caller's directory"
+e2e_keys / P Enter
+e2e_wait_for "Printed to $elsewhere/LPT1.PRN" "where the pages went"
+e2e_keys / Q Y
+e2e_wait_for "EXIT=0" "the program quit"
+grep -q "═══ VARIABLE SHEET ═══" "$elsewhere/LPT1.PRN" || fail "LPT1.PRN is not UTF-8 with box lines: $(head -c 200 "$elsewhere/LPT1.PRN" | od -c | head)"
+
 # ./test.sh builds and finds its tests.
 log="$E2E_DIR/test.log"
 (cd "$clone" && ZAVRIN_TEST_BUILD_ONLY=1 ./test.sh) >"$log" 2>&1 || { cat "$log" >&2; fail "./test.sh in the clone"; }
