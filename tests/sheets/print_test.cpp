@@ -245,6 +245,18 @@ TEST_F(PrintCommand, PagesReadBackAsUtf8WithBoxLines) {
     EXPECT_EQ(printed.find('\xCD'), std::string::npos);  // no code page 437 byte left
 }
 
+TEST_F(PrintCommand, ALongPathKeepsItsEndOnTheMessageLine) {
+    std::string deep(60, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    h.keys({'/', 'P', KEY_ENTER});
+    std::string full = dir.path() + "/" + deep + "/LPT1.PRN";
+    ASSERT_GT(full.size(), 79u - 11u);
+    std::string shown = row_text(1);
+    EXPECT_EQ(shown.size(), 79u);
+    EXPECT_EQ(shown, "Printed to ..." + full.substr(full.size() - (79 - 14)));
+}
+
 TEST_F(PrintCommand, OtherLocalesGetAsciiLookAlikes) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     h.keys({'/', 'P', KEY_ENTER});
