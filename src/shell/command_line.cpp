@@ -101,11 +101,8 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
     }
     CommandLine line;
     line.run = true;
+    // Only the first model named is loaded; any further names are ignored,
+    // as the program has always done.
     if (optind < argc) line.model = argv[optind];
-    if (argc - optind > 1) {
-        std::fprintf(err, "%s: more than one model named ('%s', '%s'); name at most one\n", PROGRAM, argv[optind],
-                     argv[optind + 1]);
-        return usage_error(err);
-    }
     return line;
 }

@@ -3,11 +3,11 @@
 //
 // Options follow the conventions of GNU programs (getopt_long): -h/--help
 // prints the usage on standard output, -V/--version the version string;
-// both end the program with status 0. An unknown option, a missing or
-// unexpected option argument, or more than one MODEL is a usage error: one
-// line saying what is wrong and a hint to --help on standard error, status
-// 2. "--" ends the options, so a model whose name begins with "-" can be
-// named after it.
+// both end the program with status 0. An unknown option, or a missing or
+// unexpected option argument, is a usage error: one line saying what is
+// wrong and a hint to --help on standard error, status 2. "--" ends the
+// options, so a model whose name begins with "-" can be named after it.
+// Only the first MODEL named is loaded; further names are ignored.
 #pragma once
 
 #include <cstdio>

@@ -36,7 +36,7 @@ check stderr  2     "zavrin: unrecognized option '--bogus'"             --bogus
 check stderr  2     "Try 'zavrin --help' for more information."         --bogus
 check stderr  2     "zavrin: invalid option -- 'q'"                     -q model.QV
 check stderr  2     "zavrin: option '--version' doesn't allow an argument" --version=2
-check stderr  2     "zavrin: more than one model named ('a.QV', 'b.QV'); name at most one" a.QV b.QV
+check stderr  1     "zavrin: standard input and output must be a terminal"  a.QV b.QV
 check stderr  1     "zavrin: standard input and output must be a terminal"  model.QV
 check stderr  1     "zavrin: standard input and output must be a terminal"  -- --help
 

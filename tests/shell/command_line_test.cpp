@@ -87,13 +87,11 @@ const std::vector<Case> CASES = {
     {{"-x"}, false, nullptr, 2, ERR, "zavrin: invalid option -- 'x'\n" + HINT},
     {{"--help=yes"}, false, nullptr, 2, ERR, "zavrin: option '--help' doesn't allow an argument\n" + HINT},
     {{"--solve"}, false, nullptr, 2, ERR, "zavrin: unrecognized option '--solve'\n" + HINT},
-    {{"a.QV", "b.QV"}, false, nullptr, 2, ERR,
-     "zavrin: more than one model named ('a.QV', 'b.QV'); name at most one\n" + HINT},
+    {{"a.QV", "b.QV"}, true, "a.QV", 0, NONE, ""},  // only the first model is loaded
     {{"--", "--help"}, true, "--help", 0, NONE, ""},
     {{"--", "-x.QV"}, true, "-x.QV", 0, NONE, ""},
     {{"-"}, true, "-", 0, NONE, ""},
-    {{"--", "a.QV", "b.QV"}, false, nullptr, 2, ERR,
-     "zavrin: more than one model named ('a.QV', 'b.QV'); name at most one\n" + HINT},
+    {{"--", "a.QV", "b.QV"}, true, "a.QV", 0, NONE, ""},
 };
 
 TEST(CommandLineOptions, EachCaseRunsOrExitsWithItsText) {
