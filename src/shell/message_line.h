@@ -62,5 +62,6 @@ int ask_yes_no(int number);
 // 0 for a special key, else the pending character upper-cased.
 int command_letter(int is_special);
 
-// Every change to the model calls this: the status line then shows "F9".
+// Every change to the model calls this: the status line then shows "F9",
+// and the model counts as holding changes not saved.
 void mark_changed();
