@@ -282,4 +282,22 @@ TEST_F(ConversionSearch, UnreachableUnitFailsQuicklyOnAFullSheet) {
     EXPECT_NEAR(x, 160934.4, 1e-6);
 }
 
+// The same unit file loaded again and again: many rows between the same two
+// units, and a unit that none of them reaches.
+TEST_F(ConversionSearch, UnreachableUnitFailsQuicklyOverRepeatedRows) {
+    NameEntry* m = intern_name_string("m");
+    NameEntry* cm = intern_name_string("cm");
+    NameEntry* misspelt = intern_name_string("mtr");
+    for (int i = 0; i < ROW_SLOTS; ++i) add_row(i, m, cm, 100, 0);
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 1000; ++round) {
+        double x = 2;
+        ASSERT_FALSE(convert_units(&x, misspelt, cm));
+        ASSERT_TRUE(convert_units(&x, cm, m));
+        ASSERT_EQ(x, 0.02);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << "2000 conversions over " << ROW_SLOTS << " identical rows";
+}
+
 }  // namespace
