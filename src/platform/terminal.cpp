@@ -84,6 +84,17 @@ bool may_hold(int signal_number) {
            *hold_ending_while;
 }
 
+// Ends the process by the signal, with its default action (async-signal-safe).
+void end_by_signal(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);  // not reached: the signal ends the process
+}
+
 extern "C" void on_ending_signal(int signal_number) {
     if (signal_number == SIGHUP || signal_number == SIGTERM) {
         if (hook_running) return;  // already ending through the hook
@@ -97,12 +108,7 @@ extern "C" void on_ending_signal(int signal_number) {
     if (signal_number == SIGALRM && held_signal) signal_number = held_signal;
     restore_in_handler();
     running = false;
-    std::signal(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);
+    end_by_signal(signal_number);
 }
 
 // Signals whose default action does not end the process, or that the
@@ -247,13 +253,7 @@ void terminal_end_if_asked() {
         std::fputs(message, stderr);
         std::fflush(stderr);
     }
-    std::signal(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(signal_number);
-    _exit(128 + signal_number);  // not reached: the signal ends the process
+    end_by_signal(signal_number);
 }
 
 void terminal_stop() {
