@@ -143,6 +143,46 @@ TEST(RecoveryFile, WrittenOnlyWithChangesAndLoadsBack) {
     EXPECT_EQ(back.beeps(), 0);
 }
 
+// The save can come at any wait for a key: in a menu, a prompt, the disk
+// index, a subsheet, while a range is marked, in help or in a field being
+// edited. The file must load back whole every time.
+TEST(RecoveryFile, LoadsBackWhereverTheProgramWaited) {
+    struct Case {
+        const char* where;
+        std::vector<KeyCode> keys;
+    } const cases[] = {
+        {"at the sheets", {}},
+        {"in the command menu", {'/'}},
+        {"at the load prompt", {KEY_F3}},
+        {"in the disk index", {KEY_F3, KEY_ENTER}},
+        {"in a subsheet", {';', KEY_DOWN, '>'}},
+        {"marking rows to delete", {'/', 'D', KEY_DOWN}},
+        {"in help", {KEY_F1}},
+        {"editing a field", {'q'}},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        dir.write("OTHER.QV", {"QV!2"});
+        std::string state = dir.path() + "/state";
+        ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+        std::string recovery;
+        {
+            AppHarness h;
+            h.start();
+            h.text("y = 3*x");
+            h.keys({KEY_ENTER});
+            h.keys(c.keys);
+            ASSERT_NE(emergency_save(SIGHUP), nullptr) << c.where;
+            ASSERT_EQ(find_recovery_files(recovery), 1) << c.where;
+        }
+        ASSERT_EQ(symlink(recovery.c_str(), "R.QV"), 0);
+        AppHarness back;
+        back.start(with_args({"R.QV"}));
+        EXPECT_NE(back.screen().find("* y = 3*x"), std::string::npos) << c.where << "\n" << back.screen();
+        EXPECT_EQ(back.beeps(), 0) << c.where << "\n" << back.screen();
+    }
+}
+
 TEST(RecoveryFile, PlaceFollowsTheEnvironment) {
     {
         ScopedEnv xdg("XDG_STATE_HOME", "/var/tmp/state/");
