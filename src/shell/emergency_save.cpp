@@ -3,7 +3,6 @@
 #include "shell/emergency_save.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_errors.h"
 #include "platform/terminal.h"
 #include "storage/model_file.h"
 #include "storage/unsaved_changes.h"
@@ -43,40 +42,6 @@ bool make_directories(const std::string& path) {
     if (is_directory(path)) return true;
     errno = ENOTDIR;
     return false;
-}
-
-// The model, through the model writer, into a temporary file in the same
-// directory, synced and then renamed to `path`; the directory is synced
-// too. On failure the temporary file is removed and errno tells why.
-bool write_model_to(const std::string& path) {
-    std::string directory = path.substr(0, path.rfind('/'));
-    std::string temporary = directory + "/.recovery-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    FileHandle file{};
-    file.handle = fd;
-    file.mode = MODE_TEXT;
-    file.kind = FileKind::Disk;
-    std::strncpy(file.name, "recovery.QV", FILE_NAME_BYTES - 1);
-    errno = 0;
-    int written = write_model(&file, SAVE_WHOLE_MODEL);
-    int error = written < 0 ? ENOMEM : (written == 0 ? (errno ? errno : EIO) : 0);
-    if (!error && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && !error) error = errno;
-    if (!error && rename(name.data(), path.c_str()) != 0) error = errno;
-    if (error) {
-        unlink(name.data());
-        errno = error;
-        return false;
-    }
-    int directory_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory_fd >= 0) {
-        fsync(directory_fd);
-        close(directory_fd);
-    }
-    return true;
 }
 
 // A name in the directory not taken yet: the local date and time, and a
@@ -129,18 +94,26 @@ const char* emergency_save(int /*signal_number*/) {
     if (!directory.empty()) places.push_back(directory);
     char here[4096];
     if (getcwd(here, sizeof here)) places.emplace_back(here);
-    int first_error = 0;
+    std::string first_failure = std::strerror(EIO);
+    bool failed = false;
     for (const std::string& place : places) {
+        if (place == directory && !make_directories(place)) {
+            if (!failed) first_failure = std::strerror(errno);
+            failed = true;
+            continue;
+        }
         std::string path = new_recovery_path(place);
-        if ((place != directory || make_directories(place)) && write_model_to(path)) {
+        int error = write_model_file(path.c_str(), SAVE_WHOLE_MODEL);  // atomic, allocates nothing
+        if (error == 0) {
             message = "zavrin: changes not saved were written to " + path + "\n";
             return message.c_str();
         }
-        if (!first_error) first_error = errno;
+        if (!failed) first_failure = file_error_code_text(error);
+        failed = true;
     }
     message = "zavrin: changes not saved could not be written to a recovery file";
     if (!directory.empty()) message += " in " + directory;
-    message += std::string(": ") + std::strerror(first_error ? first_error : EIO) + "\n";
+    message += ": " + first_failure + "\n";
     return message.c_str();
 }
 

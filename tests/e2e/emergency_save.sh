@@ -13,7 +13,7 @@ e2e_start emergency_save
 work="$E2E_DIR"
 state="$work/state"
 recovery_dir="$state/zavrin"
-e2e_send_line "cd '$work' && export XDG_STATE_HOME='$state' && stty -g > before.stty && clear"
+e2e_send_line "unset HISTFILE; cd '$work' && export XDG_STATE_HOME='$state' && stty -g > before.stty && clear"
 cd "$work"
 
 run=0

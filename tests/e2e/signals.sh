@@ -10,7 +10,7 @@ source "$here/e2e-lib.bash"
 
 e2e_start signals
 work="$E2E_DIR"
-e2e_send_line "cd '$work' && stty -g > before.stty && clear"
+e2e_send_line "unset HISTFILE; cd '$work' && stty -g > before.stty && clear"
 
 run=0
 # Starts the program with its process id in zavrin.pid and waits for the
