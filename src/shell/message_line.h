@@ -62,6 +62,5 @@ int ask_yes_no(int number);
 // 0 for a special key, else the pending character upper-cased.
 int command_letter(int is_special);
 
-// Every change to the model calls this: the status line then shows "F9",
-// and the model counts as holding changes not saved.
+// Every change to the model calls this: the status line then shows "F9".
 void mark_changed();
