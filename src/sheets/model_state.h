@@ -19,5 +19,6 @@ extern int16_t model_loading;
 // error code, or 700 plus an evaluation error code; 0 once a new key is read.
 extern int16_t help_error_context;
 
-// Every change to the model calls this: the status line then shows "F9".
+// Every change to the model calls this: the status line then shows "F9",
+// and the model holds changes no file has (storage/unsaved_changes.h).
 void mark_changed();
