@@ -121,7 +121,7 @@ bool solve_row(const Plan& plan, const CsvRecord& cells, const SessionSnapshot& 
     return solved;
 }
 
-void show_progress(size_t done, size_t total) {
+void draw_progress_bar(size_t done, size_t total) {
     int filled = static_cast<int>(done * PROGRESS_WIDTH / total);
     std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "########################################",
                  PROGRESS_WIDTH - filled, "", done, total);
@@ -171,7 +171,7 @@ int run_table(const BatchOptions& options, const char* program) {
             if (!write_stdout(out)) return BATCH_ERROR;
             out.clear();
         }
-        if (progress && (r % step == 0 || r == total)) show_progress(r, total);
+        if (progress && (r % step == 0 || r == total)) draw_progress_bar(r, total);
     }
     if (to_stdout) {
         if (!write_stdout(out)) return BATCH_ERROR;
