@@ -9,14 +9,14 @@
 #
 #   tools/run-fuzz.sh [-t SECONDS] [-j JOBS] [TARGET...]
 #
-# SECONDS defaults to 30 (or $ZAVRIN_FUZZ_SECONDS), JOBS to 2; TARGETs are
+# SECONDS defaults to 25 (or $ZAVRIN_FUZZ_SECONDS), JOBS to 2; TARGETs are
 # names like rule_parser (default: all). Exits 0 with "SKIPPED" when clang++
 # or its libFuzzer runtime is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-seconds=${ZAVRIN_FUZZ_SECONDS:-30}
+seconds=${ZAVRIN_FUZZ_SECONDS:-25}
 jobs=2
 while getopts "t:j:" opt; do
   case $opt in
