@@ -21,4 +21,11 @@ if [ -d tests/e2e ] && ls tests/e2e/*.sh >/dev/null 2>&1; then
     ZAVRIN_BIN="$PWD/build/zavrin" bash "$t"
   done
 fi
+# ---- Fuzzing -------------------------------------------------------------
+# Each libFuzzer target (tests/fuzz) runs for a short fixed time in a clang
+# build of its own; a crash or sanitizer report fails the run. Without clang
+# the script says SKIPPED and fuzzing is left out.
+bash tools/run-fuzz.sh
+# ---------------------------------------------------------------------------
+
 echo "All tests passed."

@@ -2,7 +2,9 @@
 # Installs the Debian packages Zavrin needs to build, test and benchmark,
 # skipping those already present.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3)
+# clang and libclang-rt-dev (its libFuzzer and sanitizer runtimes) build the
+# fuzz targets.
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
