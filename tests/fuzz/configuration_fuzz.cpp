@@ -14,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 8192) return 0;
+    fuzz::InWorkDir here;
     fuzz::fresh_program();
     fuzz::write_file("ZAVRIN.CFG", std::string(reinterpret_cast<const char*>(data), size));
     int valid = read_configuration();

@@ -5,6 +5,7 @@
 // helpers. A broken expectation aborts, so libFuzzer keeps the input.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,26 +52,41 @@ inline void check(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 
-// Makes a fresh temporary directory the working directory, once per
-// process; it is removed when the process exits normally.
+// The program reads and writes its files in the working directory. Each
+// input runs in a private temporary directory (made once, removed when the
+// process exits normally) and goes back to the directory it came from
+// afterwards, so that relative paths given to libFuzzer keep working.
 inline std::string work_dir;
 
-inline void enter_work_dir() {
-    if (!work_dir.empty()) return;
-    char pattern[] = "/tmp/zavrin-fuzz-XXXXXX";
-    check(mkdtemp(pattern) != nullptr, "mkdtemp");
-    check(chdir(pattern) == 0, "chdir");
-    work_dir = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(work_dir, ignored);
-    });
-}
+class InWorkDir {
+public:
+    InWorkDir() {
+        if (work_dir.empty()) {
+            char pattern[] = "/tmp/zavrin-fuzz-XXXXXX";
+            check(mkdtemp(pattern) != nullptr, "mkdtemp");
+            work_dir = pattern;
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(work_dir, ignored);
+            });
+        }
+        previous_ = open(".", O_RDONLY | O_DIRECTORY);
+        check(previous_ >= 0 && chdir(work_dir.c_str()) == 0, "enter the work directory");
+    }
+    ~InWorkDir() {
+        if (fchdir(previous_) != 0) fail("leave the work directory");
+        close(previous_);
+    }
+    InWorkDir(const InWorkDir&) = delete;
+    InWorkDir& operator=(const InWorkDir&) = delete;
+
+private:
+    int previous_;
+};
 
 // Everything a new process has after start-up, with no model. The storage
 // handle of the last input is closed first, so no descriptor leaks.
 inline void fresh_program() {
-    enter_work_dir();
     if (storage_file) file_close(storage_file);
     heap_reset();
     names_reset();

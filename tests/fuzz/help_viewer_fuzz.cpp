@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 65536) return 0;
     size_t k = data[0];
     if (1 + k + 1 > size) return 0;
+    fuzz::InWorkDir here;
     fuzz::fresh_program();
     if (!help_dirs_set) {
         // Only the working directory's help file is ever found.

@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 16384) return 0;
+    fuzz::InWorkDir here;
     fuzz::fresh_program();
     fuzz::write_file("IN.QV", std::string(reinterpret_cast<const char*>(data), size));
     int outcome = fuzz::load("IN.QV");

@@ -13,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
+    fuzz::InWorkDir here;
     fuzz::fresh_program();
     std::string input(reinterpret_cast<const char*>(data), size);
     bool solve = !input.empty() && input[0] == '!';

@@ -52,6 +52,7 @@ int enter_form(int row, char field_letter, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 512) return 0;
+    fuzz::InWorkDir here;
     fuzz::fresh_program();
     build_model();
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
