@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (tests/fuzz/*_fuzz.cpp) with clang, address
 # and undefined-behaviour sanitizers in build-fuzz/, then runs each for a
 # fixed time on a fresh working corpus copied from its seeds in
-# tests/fuzz/corpus/<target>/, two at a time. A crash, a leak, a sanitizer
+# tests/fuzz/corpus/<target>/ (with the tokens of tests/fuzz/<target>.dict
+# where there is one), two at a time. A crash, a leak, a sanitizer
 # report or a timeout fails the script; the input that did it is kept in
 # build-fuzz/artifacts/<target>/. Prints per target the runs and the edges
 # (cov) reached.
@@ -61,10 +62,12 @@ run_one() {
   local corpus="$work/$target-corpus" artifacts="$root/build-fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   cp tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
+  local dict=()
+  [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="$root/tests/fuzz/$target.dict")
   local rc=0
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$root/build-fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" \
       >"$work/$target.log" 2>&1 || rc=$?
   echo "$rc" > "$work/$target.rc"
 }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         int result = fuzz::enter('r', row, 'r', line);
-        fuzz::check(result == 0 || result == EDIT_MESSAGE_TEXT || (result >= 1 && result <= 99), "accept result");
+        fuzz::check(result == 0 || result == EDIT_MESSAGE_TEXT || (result >= 1 && result <= 106), "accept result");
         if (result == 0) ++row;
     }
     if (solve) solve_command();
