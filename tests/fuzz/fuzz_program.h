@@ -62,9 +62,13 @@ class InWorkDir {
 public:
     InWorkDir() {
         if (work_dir.empty()) {
-            char pattern[] = "/tmp/zavrin-fuzz-XXXXXX";
-            check(mkdtemp(pattern) != nullptr, "mkdtemp");
-            work_dir = pattern;
+            // In memory where it can be: saves sync their files.
+            char in_memory[] = "/dev/shm/zavrin-fuzz-XXXXXX";
+            char on_disk[] = "/tmp/zavrin-fuzz-XXXXXX";
+            const char* made = mkdtemp(in_memory);
+            if (!made) made = mkdtemp(on_disk);
+            check(made != nullptr, "mkdtemp");
+            work_dir = made;
             std::atexit([] {
                 std::error_code ignored;
                 std::filesystem::remove_all(work_dir, ignored);
