@@ -51,7 +51,11 @@ if [ $# -eq 0 ]; then
   set -- $(cd tests/fuzz && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//')
 fi
 targets=("$@")
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzz}" 2>&1 | tee build-fuzz/build.log
+if grep -q "warning:" build-fuzz/build.log; then
+  echo "run-fuzz: FAIL: the fuzz build has compiler warnings (see above)" >&2
+  exit 1
+fi
 
 work=$(mktemp -d /tmp/zavrin-fuzz-run-XXXXXX)
 trap 'rm -rf "$probe" "$work"' EXIT
