@@ -3,12 +3,13 @@
 # skipping those already present: the compiler and build tools (ccache keeps
 # rebuilds and fresh clones quick), ncursesw, GoogleTest and Google
 # Benchmark, nlohmann-json for batch mode's JSON output, tmux for the
-# terminal tests, git for the fresh-clone check, and man-db, groff-base,
+# terminal tests, git for the fresh-clone check, man-db, groff-base,
 # dpkg-dev and file for checking the manual page and building the Debian
-# package.
+# package, and clang and libclang-rt-dev (its libFuzzer and sanitizer
+# runtimes) for the fuzz targets.
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux python3 git
-          man-db groff-base dpkg-dev file)
+          man-db groff-base dpkg-dev file clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
