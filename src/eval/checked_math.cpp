@@ -1,7 +1,6 @@
 // Library functions with their errors reported through math_error_handler.
 #include "eval/checked_math.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "eval/kernel.h"
@@ -23,7 +22,7 @@ double fail(int kind, double x) {
 
 // Drops the flags the library raised and reports an overflowed result.
 double end_call(double result, double x) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    discard_fp_exceptions();
     if (std::isinf(result)) return fail(MATH_OVERFLOW, x);
     return result;
 }

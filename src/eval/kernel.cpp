@@ -15,6 +15,43 @@ namespace {
 
 constexpr int TRAPPED_EXCEPTIONS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// The floating-point environment as the kernel needs it: the exception flags
+// raised (both units' flags together, as fetestexcept reports them) and
+// whether both units round to nearest. On x86-64 they are read straight from
+// the x87 status and control words and the SSE control register: the library
+// calls cost far more than the reads, and every numeric routine makes one.
+// Kept out of line, as the library calls they replace were, so that the
+// routines around them compile as before: each read is a call.
+#if defined(__x86_64__)
+
+[[gnu::noinline]] int raised_flags() {
+    uint16_t status;
+    uint32_t csr;
+    __asm__ volatile("fnstsw %0" : "=a"(status));
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    return (status | csr) & FE_ALL_EXCEPT;
+}
+
+// Nothing to clear and nothing to reload: no trapped flag raised, and the
+// rounding fields of the x87 control word (bits 10-11) and of the SSE control
+// register (bits 13-14) both at round to nearest.
+[[gnu::noinline]] bool environment_clean() {
+    uint16_t status, control;
+    uint32_t csr;
+    __asm__ volatile("fnstsw %0" : "=a"(status));
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    return ((status | csr) & TRAPPED_EXCEPTIONS) == 0 && (control & 0x0C00) == 0 && (csr & 0x6000) == 0;
+}
+
+#else
+
+int raised_flags() { return std::fetestexcept(FE_ALL_EXCEPT); }
+
+bool environment_clean() { return false; }
+
+#endif
+
 // The exponent field alone decides finiteness: all ones is not finite.
 bool exponent_finite(double x) {
     uint64_t bits;
@@ -38,8 +75,13 @@ long double fmod_extended(long double a, long double b) {
 }  // namespace
 
 void clear_eval_error() {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetround(FE_TONEAREST);
+    // The flags of the masked exceptions (inexact, underflow) are never
+    // read, so when no trapped flag is raised and the rounding is right
+    // there is nothing to reinitialise.
+    if (!environment_clean()) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::fesetround(FE_TONEAREST);
+    }
     eval_error = 0;
 }
 
@@ -80,7 +122,7 @@ int math_error_handler(int kind, double first_argument) {
 }
 
 void capture_fp_exceptions() {
-    int raised = std::fetestexcept(TRAPPED_EXCEPTIONS);
+    int raised = raised_flags() & TRAPPED_EXCEPTIONS;
     if (!raised) return;
     // The flags do not say which came first; a division by zero or an
     // overflow is what starts the chains that end in an invalid operation.
@@ -90,20 +132,19 @@ void capture_fp_exceptions() {
     std::feclearexcept(TRAPPED_EXCEPTIONS);
 }
 
+void discard_fp_exceptions() {
+    if (raised_flags() & TRAPPED_EXCEPTIONS) std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 double fp_result(double x) {
     capture_fp_exceptions();
     return x;
 }
 
-bool symbolic_input(const double* in, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!exponent_finite(in[i])) {
-            capture_fp_exceptions();
-            fp_exception_handler(FP_INVALID);
-            return true;
-        }
-    }
-    return false;
+bool record_symbolic_input() {
+    capture_fp_exceptions();
+    fp_exception_handler(FP_INVALID);
+    return true;
 }
 
 double divide_checked(double p, double q) {

@@ -13,6 +13,7 @@
 // eval/checked_math.h, which test their arguments before the call.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/text.h"
@@ -68,7 +69,9 @@ constexpr int STATUS_CODE_LAST = 40;
 extern int16_t eval_error;
 
 // Clears the floating-point status flags, reloads the rounding mode (to
-// nearest, ties to even) and sets eval_error to 0.
+// nearest, ties to even) and sets eval_error to 0. Cheap when nothing needs
+// it: only the flags of the trapped exceptions are ever read, so the others
+// may stay raised, and the rounding mode is loaded only when it changed.
 void clear_eval_error();
 // clear_eval_error, then eval_error = code.
 void set_eval_error(int code);
@@ -108,11 +111,21 @@ int math_error_handler(int kind, double first_argument);
 // by zero 3, overflow 4, invalid operation 7) into eval_error while it is 0,
 // then clears them. Every numeric routine calls it before it returns.
 void capture_fp_exceptions();
+// Drops the flags raised since the last capture without recording them (a
+// library call's own flags: its errors are reported by argument checks).
+void discard_fp_exceptions();
 // capture_fp_exceptions, then x: the usual way for a routine to return.
 double fp_result(double x);
+// Captures what is pending, then records code 7; returns true.
+bool record_symbolic_input();
 // True, with code 7 recorded, when any of the count inputs is not finite
-// (a symbolic value is a not-a-number).
-bool symbolic_input(const double* in, int count);
+// (a symbolic value is a not-a-number). Every routine starts with it.
+inline bool symbolic_input(const double* in, int count) {
+    for (int i = 0; i < count; ++i)
+        if ((std::bit_cast<uint64_t>(in[i]) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull)
+            return record_symbolic_input();
+    return false;
+}
 
 // p / q; q == 0 (either sign) gives the quiet code 8 when p is 0, else 3.
 double divide_checked(double p, double q);

@@ -2,6 +2,7 @@
 // angle utilities and the random generator.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 
@@ -125,6 +126,62 @@ TEST_F(KernelTest, FloatingPointFlagsAreCaptured) {
     volatile double tiny = 1e-308;
     fp_result(tiny * tiny);  // underflow is masked
     EXPECT_EQ(eval_error, 0);
+}
+
+// The flags of both units count: long double arithmetic runs on the x87
+// unit, double arithmetic on SSE.
+TEST_F(KernelTest, ExtendedPrecisionFlagsAreCaptured) {
+    volatile long double zero = 0.0L, one = 1.0L, big = 1e4000L;
+    struct Case { long double (*operation)(long double, long double, long double); int code; } cases[] = {
+        {[](long double z, long double o, long double) { return o / z; }, ERR_DIVISION_BY_ZERO},
+        {[](long double, long double, long double b) { return b * b; }, ERR_EXPONENT_OVERFLOW},
+        {[](long double z, long double, long double) { return z / z; }, ERR_ARGUMENT},
+    };
+    for (const Case& c : cases) {
+        clear_eval_error();
+        volatile long double result = c.operation(zero, one, big);
+        (void)result;
+        capture_fp_exceptions();
+        EXPECT_EQ(eval_error, c.code);
+    }
+}
+
+// Clearing drops what either unit raised before, while flags of the masked
+// exceptions (inexact, underflow) never become a code.
+TEST_F(KernelTest, ClearingDropsPendingFlags) {
+    void (*raise[])() = {
+        [] { volatile double big = 1e308, product = big * big; (void)product; },
+        [] { volatile long double big = 1e4000L, product = big * big; (void)product; },
+        [] { volatile long double zero = 0.0L, quotient = zero / zero; (void)quotient; },
+    };
+    volatile double big = 1e308, three = 3.0, tiny = 1e-308;
+    for (auto* r : raise) {
+        r();
+        clear_eval_error();
+        fp_result(1.0 / three);
+        EXPECT_EQ(eval_error, 0);
+        fp_result(tiny * tiny);
+        EXPECT_EQ(eval_error, 0);
+        fp_result(big * big);
+        EXPECT_EQ(eval_error, ERR_EXPONENT_OVERFLOW);
+    }
+}
+
+// Clearing loads round-to-nearest again whatever changed it, on both units.
+TEST_F(KernelTest, ClearingRestoresRoundToNearest) {
+    volatile double one = 1.0, three = 3.0;
+    volatile long double one_extended = 1.0L, three_extended = 3.0L;
+    double nearest = one / three;
+    long double nearest_extended = one_extended / three_extended;
+    for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        EXPECT_NE(std::fegetround(), FE_TONEAREST);
+        clear_eval_error();
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST) << mode;
+        EXPECT_EQ(one / three, nearest) << mode;
+        EXPECT_EQ(one_extended / three_extended, nearest_extended) << mode;
+        EXPECT_EQ(round_nearest(2.5), 2.0) << mode;
+    }
 }
 
 TEST_F(KernelTest, CheckedLibraryCalls) {

@@ -145,6 +145,31 @@ TEST_F(DirectSolverTest, FailureStopsTheSolveAndMarksTheRule) {
     EXPECT_EQ(type("z"), VALUE_UNKNOWN);
 }
 
+// Flags raised before a solve (here by arithmetic outside any rule) are not
+// its errors, and rules before the failing one leave masked flags (inexact)
+// behind: each solve reports the first error of its own, with its own code,
+// at the rule that raised it.
+TEST_F(DirectSolverTest, ErrorAfterCleanNodesKeepsItsCode) {
+    struct Case { double b; int status; } cases[] = {
+        {1e200, ERR_EXPONENT_OVERFLOW}, {2.0, RULE_SATISFIED}, {0.0, ERR_DIVISION_BY_ZERO}, {3.0, RULE_SATISFIED},
+    };
+    RuleRow* before = rule("a = 1/3 + SQRT(2)");
+    RuleRow* failing = rule("y = b*b*a + 1/b");
+    RuleRow* after = rule("z = y/7");
+    for (const Case& c : cases) {
+        set("b", c.b);
+        volatile double big = 1e308, product = big * big;
+        volatile long double zero = 0.0L, quotient = 1.0L / zero;
+        (void)product;
+        (void)quotient;
+        EXPECT_EQ(solve(), c.status == RULE_SATISFIED ? 1 : 0) << c.b;
+        EXPECT_EQ(before->status, RULE_SATISFIED) << c.b;
+        EXPECT_EQ(failing->status, c.status) << c.b;
+        EXPECT_EQ(after->status, c.status == RULE_SATISFIED ? RULE_SATISFIED : RULE_UNSATISFIED) << c.b;
+        EXPECT_EQ(eval_error, 0) << c.b;
+    }
+}
+
 TEST_F(DirectSolverTest, FailureInsideTheConditionMarksTheCondition) {
     RuleRow* row = rule("IF 1/a > 0 THEN b = c + 1");
     set("a", 0);
