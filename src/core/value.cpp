@@ -53,13 +53,6 @@ void value_copy(const Value* source, Value* destination) {
     destination->number = source->number;
 }
 
-void value_reset(Value* v) {
-    if (v->type == VALUE_OVERDEFINED_INPUT)
-        v->type = VALUE_INPUT;
-    else if (v->type >= VALUE_COMPUTED)
-        v->type = VALUE_UNKNOWN;
-}
-
 bool value_is_input(const Value* v) { return v->type == VALUE_INPUT || v->type == VALUE_OVERDEFINED_INPUT; }
 
 bool value_is_output(const Value* v) {
@@ -80,11 +73,6 @@ int values_equal(const Value* a, const Value* b) {
     if (sum == 2) return approx_equal(a->number, b->number);
     if (sum == 200) return number_symbol(a->number) == number_symbol(b->number);
     return 0;
-}
-
-void value_set_computed(Value* v, double number) {
-    v->type = VALUE_COMPUTED;
-    v->number = number;
 }
 
 void value_set_symbol(Value* v, NameEntry* entry) {

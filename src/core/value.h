@@ -43,14 +43,25 @@ inline bool value_known(const Value* v) { return v && v->type < 10; }
 Value* value_create();
 void value_release(Value* v);
 void value_copy(const Value* source, Value* destination);
-void value_reset(Value* v);
+// Type 9 becomes 2, and any type from 4 up becomes 10 (unknown).
+inline void value_reset(Value* v) {
+    int16_t type = v->type;
+    if (type == VALUE_OVERDEFINED_INPUT)
+        type = VALUE_INPUT;
+    else if (type >= VALUE_COMPUTED)
+        type = VALUE_UNKNOWN;
+    v->type = type;  // stored whatever it is: no branch on the type in the reset loops
+}
 bool value_is_input(const Value* v);
 bool value_is_output(const Value* v);
 int value_kind(const Value* v);
 double* value_number(Value* v);
 NameEntry* value_symbol(const Value* v);
 int values_equal(const Value* a, const Value* b);
-void value_set_computed(Value* v, double number);
+inline void value_set_computed(Value* v, double number) {
+    v->type = VALUE_COMPUTED;
+    v->number = number;
+}
 void value_set_symbol(Value* v, NameEntry* entry);
 Value* value_new_constant(double number);
 Value* value_new_symbol_constant(NameEntry* entry);

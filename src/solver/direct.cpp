@@ -11,12 +11,18 @@ int16_t direct_pass_count = 0;
 
 namespace {
 
-RuleRow* rule_at(int index) { return static_cast<RuleRow*>(sheet_get_row(rule_sheet, index)); }
+// The rule sheet's row slots, 0 to `last` (from sheet_recount, so both the
+// sheet and its rows exist when `last` is 0 or more). The passes read them
+// directly: a solve never adds or removes rows.
+void* const* rule_slots() { return rule_sheet->rows->slots; }
 
 void reset_nodes(RuleNode* first) {
     for (RuleNode* node = first; node; node = node->next) {
-        for (int i = 0; i < node->operandCount; ++i)
-            if (node->operands[i]) value_reset(node->operands[i]);
+        // Read once: the type codes written below could alias them.
+        Value** operands = node->operands;
+        int count = node->operandCount;
+        for (int i = 0; i < count; ++i)
+            if (Value* v = operands[i]) value_reset(v);
         node->status = NODE_UNSOLVED;
     }
 }
@@ -47,7 +53,7 @@ bool list_has_status(RuleNode* first, int code) {
 void reset_rules() {
     int last = sheet_recount(rule_sheet);
     for (int i = 0; i <= last; ++i) {
-        RuleRow* row = rule_at(i);
+        auto* row = static_cast<RuleRow*>(rule_slots()[i]);
         if (!row || row->status == RULE_COMMENT || row->status == RULE_UNPARSED) continue;
         reset_nodes(row->compiled);
         if (row->condition) {
@@ -155,7 +161,7 @@ int direct_solve() {
         progress = false;
         ++direct_pass_count;
         for (int i = 0; i <= last; ++i) {
-            RuleRow* row = rule_at(i);
+            auto* row = static_cast<RuleRow*>(rule_slots()[i]);
             if (!propagate_rule(row)) continue;
             if (note_rule_error(row)) {
                 result = 0;
