@@ -13,20 +13,32 @@ SolveRecord last_solve{};
 
 namespace {
 
-// FNV-1a over the bytes fed to it.
+// A hash fed in 64-bit words: each step (xor the word in, multiply by an
+// odd constant, fold the high half down) is a bijection of the state for a
+// given word, so a change in any single word always changes the result.
 struct Hash {
     uint64_t value = 1469598103934665603ull;
-    void bytes(const void* data, std::size_t count) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < count; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    void word(uint64_t w) {
+        value = (value ^ w) * 0x9E3779B97F4A7C15ull;
+        value ^= value >> 29;
     }
     template <class T>
     void add(const T& item) {
-        bytes(&item, sizeof item);
+        static_assert(sizeof item <= sizeof(uint64_t));
+        uint64_t w = 0;
+        std::memcpy(&w, &item, sizeof item);
+        word(w);
     }
     void text(const TextBuffer* b) {
         add(b ? b->length : int16_t{-1});
-        if (b) bytes(b->data, static_cast<std::size_t>(b->length));
+        if (!b) return;
+        // The length went in first, so the zeros padding the last word are
+        // never taken for text.
+        for (int at = 0; at < b->length; at += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, b->data + at, static_cast<std::size_t>(b->length - at < 8 ? b->length - at : 8));
+            word(w);
+        }
     }
 };
 
