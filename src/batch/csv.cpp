@@ -110,26 +110,44 @@ bool csv_parse(const std::string& text, CsvTable& table, std::string& error) {
     return true;
 }
 
-std::string csv_field(const std::string& field) {
+namespace {
+
+void append_field(std::string& out, const std::string& field) {
     // A field that starts like a byte order mark is quoted too, or the
     // reader would take it for one at the start of a file.
     bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.rfind("\xEF\xBB\xBF", 0) == 0);
     for (char c : field)
         if (c == ',' || c == '"' || c == '\n' || c == '\r') quote = true;
-    if (!quote) return field;
-    std::string out = "\"";
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
     for (char c : field) {
         if (c == '"') out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
+}
+
+}  // namespace
+
+std::string csv_field(const std::string& field) {
+    std::string out;
+    append_field(out, field);
+    return out;
 }
 
 std::string csv_line(const CsvRecord& fields) {
     std::string out;
+    append_csv_line(out, fields);
+    return out;
+}
+
+void append_csv_line(std::string& out, const CsvRecord& fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += ',';
-        out += csv_field(fields[i]);
+        append_field(out, fields[i]);
     }
-    return out + "\r\n";
+    out += "\r\n";
 }

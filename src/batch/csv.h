@@ -29,3 +29,5 @@ std::string csv_field(const std::string& field);
 
 // The fields joined by commas, ended with CR LF.
 std::string csv_line(const CsvRecord& fields);
+// The same, appended to `out`.
+void append_csv_line(std::string& out, const CsvRecord& fields);

@@ -94,12 +94,11 @@ std::string number_text(double number) {
     return std::string(buffer, result.ptr);
 }
 
-VariableReport report_variable(Variable* v) {
-    VariableReport r;
-    r.name = name_text(v->name);
-    r.status = drawn(draw_variable_status, v);
-    if (r.status.empty()) r.status = message_word(v->value->type);
-    r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
+namespace {
+
+// The value of a report: known, symbolic, the number in the display unit.
+// Returns the unit the number is in.
+const NameEntry* report_value(Variable* v, VariableReport& r) {
     const NameEntry* unit = v->displayUnit ? v->displayUnit : v->calculationUnit;
     r.known = value_known(v->value);
     if (r.known && value_kind(v->value) == 100) {
@@ -109,7 +108,18 @@ VariableReport report_variable(Variable* v) {
         r.number = v->value->number;
         if (!convert_units(&r.number, v->calculationUnit, v->displayUnit)) unit = v->calculationUnit;
     }
-    r.unit = name_text(unit);
+    return unit;
+}
+
+}  // namespace
+
+VariableReport report_variable(Variable* v) {
+    VariableReport r;
+    r.name = name_text(v->name);
+    r.status = drawn(draw_variable_status, v);
+    if (r.status.empty()) r.status = message_word(v->value->type);
+    r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
+    r.unit = name_text(report_value(v, r));
     return r;
 }
 
@@ -134,6 +144,12 @@ std::string value_cell(const VariableReport& v) {
     if (!v.known) return {};
     if (v.symbolic) return "'" + v.symbol;
     return number_text(v.number);
+}
+
+std::string value_cell(Variable* v) {
+    VariableReport r;
+    report_value(v, r);
+    return value_cell(r);
 }
 
 std::string text_report(bool utf8) {

@@ -41,6 +41,8 @@ std::string number_text(double number);
 // The value as a CSV cell: the number, "'" and the name for a symbolic
 // value, empty when unknown.
 std::string value_cell(const VariableReport& v);
+// The same for a variable, without the rest of its report.
+std::string value_cell(Variable* variable);
 
 // The variable sheet and the rule sheet, each as the print command composes
 // its lines (title, column header, every row up to the last), without page

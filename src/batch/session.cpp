@@ -94,7 +94,13 @@ std::string session_utf8(const unsigned char* bytes, int length) {
     return cp437_to_utf8(bytes, length);
 }
 
-std::string session_cp437(const std::string& utf8) { return utf8_to_cp437(utf8.c_str()); }
+std::string session_cp437(const std::string& utf8) {
+    // ASCII is the same in both, up to a NUL, where the conversion stops.
+    size_t n = 0;
+    while (n < utf8.size() && utf8[n] != 0 && static_cast<unsigned char>(utf8[n]) < 0x80) ++n;
+    if (n == utf8.size() || utf8[n] == 0) return utf8.substr(0, n);
+    return utf8_to_cp437(utf8.c_str());
+}
 
 bool session_start() {
     display_hooks_reset();

@@ -99,13 +99,15 @@ bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, s
     return true;
 }
 
-// Solves one row; the record gets the output values and the status.
-bool solve_row(const Plan& plan, const CsvRecord& cells, const SessionSnapshot& start, CsvRecord& record) {
+// Solves one row; the output values and the status are appended to its
+// cells, which makes them the output record.
+bool solve_row(const Plan& plan, CsvRecord& record, const SessionSnapshot& start) {
     session_restore(start);
     std::string status;
-    for (size_t c = 0; c < cells.size() && status.empty(); ++c) {
+    size_t inputs = record.size();
+    for (size_t c = 0; c < inputs && status.empty(); ++c) {
         std::string error;
-        if (!session_enter_input(plan.inputs[c], trimmed(cells[c]), error)) status = plan.header[c] + ": " + error;
+        if (!session_enter_input(plan.inputs[c], trimmed(record[c]), error)) status = plan.header[c] + ": " + error;
     }
     bool solved = false;
     if (status.empty()) {
@@ -116,7 +118,8 @@ bool solve_row(const Plan& plan, const CsvRecord& cells, const SessionSnapshot& 
             status = e.lines.empty() ? outcome_name(e.outcome) : terminal_text(e.lines[0], true);
         }
     }
-    for (Variable* v : plan.outputs) record.push_back(solved ? value_cell(report_variable(v)) : std::string());
+    record.reserve(inputs + plan.outputs.size() + 1);
+    for (Variable* v : plan.outputs) record.push_back(solved ? value_cell(v) : std::string());
     record.push_back(solved ? "OK" : status);
     return solved;
 }
@@ -159,14 +162,15 @@ int run_table(const BatchOptions& options, const char* program) {
     std::string out = csv_line(plan.header);
     int failures = 0;
     for (size_t r = 1; r <= total; ++r) {
-        CsvRecord record = table.records[r];
-        if (!solve_row(plan, table.records[r], start, record)) {
+        // Each row's cells are read once, so the row becomes its output record.
+        CsvRecord& record = table.records[r];
+        if (!solve_row(plan, record, start)) {
             ++failures;
             if (progress) std::fputc('\n', stderr);
             std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), table.lines[r],
                          record.back().c_str());
         }
-        out += csv_line(record);
+        append_csv_line(out, record);
         if (to_stdout && out.size() >= 65536) {
             if (!write_stdout(out)) return BATCH_ERROR;
             out.clear();
