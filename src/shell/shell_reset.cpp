@@ -8,6 +8,7 @@
 #include "shell/status_line.h"
 #include "solver/explanation.h"
 #include "solver/iterative.h"
+#include "storage/unsaved_changes.h"
 
 void shell_reset() {
     command_keys_reset();
@@ -18,6 +19,7 @@ void shell_reset() {
     solve_pending = 0;
     solve_record_reset();
     iteration_report_clear();
+    model_unsaved = 0;
     legend_on = 1;
     title_line_char = 0xCD;
     heading_line_char = 0xC4;
