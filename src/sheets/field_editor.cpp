@@ -2,7 +2,7 @@
 #include "sheets/field_editor.h"
 
 #include "core/format.h"
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"

@@ -14,7 +14,7 @@
 #include "platform/memory.h"
 #include "rules/descriptors.h"
 #include "sheets/sheet.h"
-#include "shell/status_line.h"
+#include "sheets/model_state.h"
 #include "solver/direct.h"
 #include "solver/solver_hooks.h"
 

@@ -1,5 +1,5 @@
 // The message table and the operations that put its texts into buffers.
-#include "shell/messages.h"
+#include "core/messages.h"
 
 const char* const message_table[MESSAGE_COUNT + 1] = {
     "",
