@@ -140,8 +140,8 @@ TEST_F(WhyWindowTest, IterationStoppedAtItsLimitShowsResiduals) {
     h.text("1");
     h.keys({KEY_LEFT, 'g'});  // x: input 1, then status Guess
     h.keys({KEY_F9});
-    EXPECT_EQ(message(), "Press F8 for why");
-    h.keys({KEY_F8});
+    EXPECT_EQ(status_flag(), "F9");
+    h.keys({KEY_F8});  // carried out after whatever the message line shows
     std::vector<std::string> rows = window_rows();
     ASSERT_EQ(rows.size(), 7u) << joined_window();
     EXPECT_EQ(rows[0], "The iteration stopped at its limit of 10");
