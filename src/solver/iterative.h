@@ -40,6 +40,9 @@ extern int16_t convergence_hidden;
 extern double convergence_value;
 // The iteration limit (10).
 extern int16_t max_iterations;
+// 1 when the last iterative solution stopped at its iteration limit and the
+// guesses it reached did not satisfy the rules.
+extern int16_t iteration_limit_reached;
 
 // 1 when the model was solved, 0 otherwise (the rules' statuses tell why).
 int iterative_solve();
