@@ -109,6 +109,7 @@ const char* const message_table[MESSAGE_COUNT + 1] = {
     "Warning: parser errors detected during loading",        // 104
     "Quit the Zavrin program?",                              // 105
     "Invalid configuration file",                            // 106
+    "Iteration limit reached",                               // 107
 };
 
 int16_t current_message = 0;

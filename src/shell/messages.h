@@ -1,4 +1,4 @@
-// The program's fixed messages: 106 texts addressed by number.
+// The program's fixed messages: 107 texts addressed by number.
 //
 // Every text shown on the message line is one of these, a file error text or
 // an evaluation status text. Several are prefixes to which a name or a number
@@ -11,9 +11,9 @@
 
 #include "core/text.h"
 
-constexpr int MESSAGE_COUNT = 106;
+constexpr int MESSAGE_COUNT = 107;
 
-// The texts, indexed 1 to 106; entry 0 is the empty text.
+// The texts, indexed 1 to 107; entry 0 is the empty text.
 extern const char* const message_table[MESSAGE_COUNT + 1];
 
 // The number behind the last message reference made.

@@ -26,6 +26,7 @@ constexpr int MSG_DIRECT_SOLVER = 69;
 constexpr int MSG_ITERATIVE_SOLVER = 70;
 constexpr int MSG_ITERATION = 71;
 constexpr int MSG_CONVERGENCE = 72;
+constexpr int MSG_ITERATION_LIMIT = 107;
 
 // True when some row of the variable sheet holds a variable for which `test` holds.
 template <class Test>
@@ -74,6 +75,7 @@ void install_solver_hooks() {
 
 void solve_command() {
     solve_running = 1;
+    iteration_limit_reached = 0;
     reset_all_values();
     int result;
     bool has_guess = some_listed_variable([](Variable* v) { return v->value->type == VALUE_GUESS; });
@@ -89,6 +91,11 @@ void solve_command() {
     solve_pending = result == 1 ? 0 : 1;
     if (result == 0) {
         take_break();
-        beep();
+        // Running out of iterations is said on the message line (the error
+        // beeps); every other failure shows itself on the sheets.
+        if (iteration_limit_reached)
+            show_error_message(MSG_ITERATION_LIMIT);
+        else
+            beep();
     }
 }

@@ -123,6 +123,7 @@ const MessageCase kMessages[] = {
     {104, "Warning: parser errors detected during loading"},
     {105, "Quit the Zavrin program?"},
     {106, "Invalid configuration file"},
+    {107, "Iteration limit reached"},
 };
 
 TEST(MessageTable, EveryNumberHasItsText) {
@@ -134,7 +135,7 @@ TEST(MessageTable, EveryNumberHasItsText) {
 
 TEST(MessageTable, NoneAndOutOfRangeAreEmpty) {
     EXPECT_STREQ(message_string(0), "");
-    EXPECT_STREQ(message_string(107), "");
+    EXPECT_STREQ(message_string(MESSAGE_COUNT + 1), "");
     EXPECT_STREQ(message_string(-1), "");
 }
 
