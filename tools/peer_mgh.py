@@ -2,11 +2,12 @@
 """scipy's fsolve on the test problems of bench/mgh_problems.cpp.
 
 The same Moré-Garbow-Hillstrom systems, in the same order, each from its
-standard start and from ten times it. A run counts as solved when fsolve
-reports convergence and every residual is within 1e-6 of zero (the
-tolerance the engine's convergence test uses). Printed per run: solved or
-not, and the number of function evaluations and of Jacobians fsolve
-needed. Wood's function has more equations than unknowns, which fsolve does
+standard start and from ten times it. A run counts as solved when every
+residual at the point fsolve returns is within 1e-6 of zero (the tolerance
+the engine's convergence test uses); "yes*" marks a root that fsolve itself
+did not report as converged (it stopped for lack of progress). Printed per run: solved or
+not, and the number of function evaluations fsolve needed (its
+finite-difference Jacobians included). Wood's function has more equations than unknowns, which fsolve does
 not take. Run with Debian's python3 and python3-scipy:
 /usr/bin/python3 tools/peer_mgh.py
 """
@@ -143,12 +144,12 @@ def run(f, start):
         except (OverflowError, ValueError, ZeroDivisionError):
             return "error"
     residual = np.max(np.abs(f(x)))
-    solved = ier == 1 and residual <= 1e-6
-    return f"{'yes' if solved else 'no':3} {info['nfev']:4d}/{info.get('njev', 0):<3d}"
+    verdict = "no" if residual > 1e-6 else "yes" if ier == 1 else "yes*"
+    return f"{verdict:4} {info['nfev']:4d}"
 
 
 def main():
-    print(f"{'problem':30} {'start':>5}  fsolve nfev/njev")
+    print(f"{'problem':30} {'start':>5}  fsolve nfev")
     solved = runs = 0
     for name, f, start in PROBLEMS:
         for scale in (1, 10):

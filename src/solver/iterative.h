@@ -5,7 +5,9 @@
 // then comes out inconsistent becomes a residual, the difference of its two
 // sides. The guesses are moved by Newton steps, with a Jacobian estimated by
 // finite differences (one direct solve per guess), until they stop moving and
-// the residuals vanish, at most max_iterations times.
+// the residuals vanish, at most max_iterations times. With robust_iteration
+// set, the trust-region method of trust_region.h moves the guesses instead,
+// over the same preparation, evaluations and convergence test.
 #pragma once
 
 #include <cstdint>
