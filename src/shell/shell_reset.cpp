@@ -6,6 +6,7 @@
 #include "shell/message_line.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
+#include "solver/trust_region.h"
 
 void shell_reset() {
     command_keys_reset();
@@ -17,4 +18,5 @@ void shell_reset() {
     legend_on = 1;
     title_line_char = 0xCD;
     heading_line_char = 0xC4;
+    robust_iteration = 0;
 }
