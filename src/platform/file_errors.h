@@ -30,7 +30,7 @@ const char* file_error_text(const FileHandle* file);
 const char* file_error_code_text(int code);
 
 // A host errno value as a file error code: no such file or directory 2,
-// exists 3, permission denied 4, read-only file system 5, no space or quota
-// 6, no such device or no medium 8, I/O error 9, name too long 1, anything
-// else 7.
+// exists 3, permission denied 4, read-only file system 5, no space, quota
+// or a file-size limit (EFBIG) 6, no such device or no medium 8, I/O error
+// 9, name too long 1, anything else 7.
 int file_error_from_errno(int host_errno);

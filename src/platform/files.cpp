@@ -14,6 +14,7 @@
 #include "platform/dir_search.h"
 #include "platform/file_errors.h"
 #include "platform/file_names.h"
+#include "platform/file_replace.h"
 #include "platform/host_paths.h"
 #include "platform/memory.h"
 #include "platform/printer.h"
@@ -72,6 +73,35 @@ int open_help_elsewhere() {
     return -1;
 }
 
+int opened(FileHandle* file, int fd) {
+    file->handle = fd;
+    file->kind = FileKind::Disk;
+    return succeed(file);
+}
+
+// Creating a file: a device (a character device, a pipe) is opened and
+// written in place; a disk file is written to a temporary file that takes
+// its place when it is closed (file_replace.h). "Create new" refuses any
+// existing name except a character device, which it keeps open.
+int open_for_writing(FileHandle* file, int access, const std::string& path) {
+    struct stat info {};
+    bool exists = stat(path.c_str(), &info) == 0;
+    if (access == ACCESS_CREATE_NEW) {
+        if (exists && S_ISCHR(info.st_mode)) {
+            int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);
+        }
+        struct stat link {};
+        if (exists || lstat(path.c_str(), &link) == 0) return fail(file, FILE_ERR_EXISTS);
+    } else if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        int fd = open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+        return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);
+    }
+    int fd = replace_begin(file, path.c_str(), access == ACCESS_CREATE_NEW ? REPLACE_NEW : REPLACE_EXISTING);
+    if (fd < 0) return fail(file, file_error_from_errno(errno == EISDIR ? EACCES : errno));
+    return opened(file, fd);
+}
+
 int open_text(FileHandle* file, int access) {
     DeviceName device = device_name(file->name);
     if (device == DeviceName::Printer) {
@@ -91,21 +121,8 @@ int open_text(FileHandle* file, int access) {
             if (fd < 0 && errno == ENOENT && is_help_file(file->name)) fd = open_help_elsewhere();
             break;
         case ACCESS_CREATE_NEW:
-            fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EEXIST) {
-                struct stat info {};
-                if (stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
-                    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);  // a character device: kept open
-                    if (fd < 0) return fail(file, file_error_from_errno(errno));
-                } else {
-                    return fail(file, FILE_ERR_EXISTS);
-                }
-            }
-            break;
         case ACCESS_CREATE_TRUNCATE:
-            fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (fd < 0 && errno == EISDIR) errno = EACCES;
-            break;
+            return open_for_writing(file, access, path);
         default:
             return fail(file, FILE_ERR_SOFTWARE);
     }
@@ -130,6 +147,10 @@ long read_some(int fd, uint8_t* into, long count) {
 
 bool write_all(int fd, const uint8_t* bytes, long count) {
     while (count > 0) {
+        if (int refused = replace_step(FILE_STEP_WRITE)) {
+            errno = refused;
+            return false;
+        }
         ssize_t n = write(fd, bytes, static_cast<std::size_t>(count));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
@@ -209,6 +230,14 @@ int read_search_entry(FileHandle* file, uint8_t* buffer, int capacity) {
 void mark_closed(FileHandle* file) {
     file->handle = -1;
     file->kind = FileKind::Closed;
+    file->replacing = REPLACE_NONE;
+    file->directory = -1;
+}
+
+// Copies what fits of a name into the handle, NUL-terminated.
+void keep_name(FileHandle* file, const uint8_t* name, int length) {
+    std::memcpy(file->name, name, static_cast<std::size_t>(length));
+    file->name[length] = 0;
 }
 
 }  // namespace
@@ -229,9 +258,9 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
     if (access == ACCESS_NONE || file->kind != FileKind::Closed) return fail(file, FILE_ERR_SOFTWARE);
     if (length >= FILE_NAME_BYTES || length < 0) return fail(file, FILE_ERR_INVALID_NAME);
     if (std::memchr(name, 0, static_cast<std::size_t>(length))) return fail(file, FILE_ERR_INVALID_NAME);
-    std::memcpy(file->name, name, static_cast<std::size_t>(length));
-    file->name[length] = 0;
+    keep_name(file, name, length);
     file->mode = static_cast<int16_t>(mode);
+    file->writeError = 0;
     if (mode == MODE_SEARCH_FILES || mode == MODE_SEARCH_DIRECTORIES) {
         if (!search_begin()) return fail(file, FILE_ERR_SOFTWARE);
         file->kind = FileKind::Search;
@@ -239,6 +268,18 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
     }
     if (has_wildcard(file->name)) return fail(file, FILE_ERR_WILDCARD);
     return open_text(file, access);
+}
+
+int file_open_host(FileHandle* file, int access, const char* path) {
+    if (file->kind != FileKind::Closed || (access != ACCESS_CREATE_NEW && access != ACCESS_CREATE_TRUNCATE))
+        return fail(file, FILE_ERR_SOFTWARE);
+    int length = static_cast<int>(std::strlen(path));
+    int shown = length < FILE_NAME_BYTES ? length : FILE_NAME_BYTES - 1;  // the end of a long path
+    keep_name(file, reinterpret_cast<const uint8_t*>(path) + length - shown, shown);
+    file->mode = MODE_TEXT;
+    file->writeError = 0;
+    if (length == 0) return fail(file, FILE_ERR_INVALID_NAME);
+    return open_for_writing(file, access, path);
 }
 
 int file_read_line(FileHandle* file, uint8_t* buffer, int capacity) {
@@ -260,8 +301,11 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     if (count < 0) count = 0;
     switch (file->kind) {
         case FileKind::Disk:
-            if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2))
-                return fail(file, errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno));
+            if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2)) {
+                int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
+                if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
+                return fail(file, code);
+            }
             return succeed(file);
         case FileKind::Printer:
             if (!printer_write(bytes, count) || !printer_write(LINE_END, 2))
@@ -274,7 +318,22 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     }
 }
 
+void file_mark_incomplete(FileHandle* file) {
+    if (file->writeError == 0) file->writeError = -1;
+}
+
 int file_close(FileHandle* file) {
+    if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
+        if (file->writeError != 0) {
+            int error = file->writeError > 0 ? file->writeError : FILE_ERR_NONE;
+            replace_abandon(file);
+            mark_closed(file);
+            return fail(file, error);
+        }
+        int refused = replace_commit(file);
+        mark_closed(file);
+        return refused ? fail(file, file_error_from_errno(refused)) : succeed(file);
+    }
     FileKind kind = file->kind;
     int fd = file->handle;
     mark_closed(file);  // the handle is free again whatever happens below
@@ -292,6 +351,18 @@ int file_close(FileHandle* file) {
             break;
     }
     return succeed(file);
+}
+
+int file_discard(FileHandle* file) {
+    int16_t error = file->error;
+    if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
+        replace_abandon(file);
+        mark_closed(file);
+    } else if (file->kind != FileKind::Closed) {
+        file_close(file);
+    }
+    file->error = error;
+    return 1;
 }
 
 int file_delete(FileHandle* file) {

@@ -10,6 +10,16 @@
 // in any directory) are the printer and NUL discards; they open with every
 // access, "create new" included.
 //
+// A file created for writing (ACCESS_CREATE_NEW or ACCESS_CREATE_TRUNCATE
+// on a disk) is written atomically: the lines go to a temporary file in the
+// target's directory, and only a successful file_close syncs that file to
+// the disk and renames it over the target (keeping the owner and permission
+// bits of the file it replaces), then syncs the directory. A write that
+// failed (a full disk, a file-size limit, a pending break), or file_discard,
+// removes the temporary file: the target is then byte for byte what it was,
+// or still absent. A process killed meanwhile leaves the target as it was
+// (and possibly a hidden temporary file beside it).
+//
 // The old system's critical-error handler has no counterpart here: host
 // calls report their failures through errno, which is mapped to the error
 // codes, and no question to abort, retry or ignore ever exists.
@@ -30,6 +40,11 @@ constexpr int ACCESS_CREATE_TRUNCATE = 3;  // created, or emptied if it exists
 
 constexpr int FILE_NAME_BYTES = 80;  // names hold at most 79 characters
 
+// What a handle open for writing replaces when it is closed.
+constexpr int16_t REPLACE_NONE = 0;      // nothing: written in place (devices) or not writing
+constexpr int16_t REPLACE_NEW = 1;       // a file that must not exist yet
+constexpr int16_t REPLACE_EXISTING = 2;  // the file of that name, if there is one
+
 // What the handle has open besides a plain file.
 enum class FileKind : int16_t { Closed, Disk, Printer, Null, Search };
 
@@ -39,6 +54,12 @@ struct FileHandle {
     int16_t mode;
     FileKind kind;
     char name[FILE_NAME_BYTES];  // the name as opened (code page 437), NUL-terminated
+    // An atomic write in progress (see above); the names of the target and
+    // the temporary file are kept by the file layer, outside the heap.
+    int16_t replacing;   // REPLACE_NONE, REPLACE_NEW or REPLACE_EXISTING
+    int16_t writeError;  // the code of the first write that failed since the open, -1 for a
+                         // break that stopped the writing, 0 while none did
+    int directory;       // the target's directory, open while replacing, else -1
 };
 
 // The one handle through which the start-up load, the storage commands, the
@@ -71,12 +92,33 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
 // error 2 when none is left.
 int file_read_line(FileHandle* file, uint8_t* buffer, int capacity);
 
-// Writes the bytes and CR LF; returns 1, or 0 with an error code.
+// Opens the host path `path` (UTF-8, used as it is: no length limit, no
+// case matching, no devices) for an atomic write, with ACCESS_CREATE_NEW or
+// ACCESS_CREATE_TRUNCATE. Returns 1 or 0 with an error code, as file_open.
+// For callers outside the program's own file names (the recovery file).
+int file_open_host(FileHandle* file, int access, const char* path);
+
+// Writes the bytes and CR LF; returns 1, or 0 with an error code (and the
+// handle remembers the first failure until it is closed).
 int file_write_line(FileHandle* file, const uint8_t* bytes, int count);
 
-// Closes the file or ends the search; returns 1, or 0 with error 7. Closing
-// a printer handle hands its pages to the printer (printer.h).
+// Marks the file being written as incomplete, so that closing it discards
+// it (a break stopped the writing).
+void file_mark_incomplete(FileHandle* file);
+
+// Closes the file or ends the search; returns 1, or 0 with an error code.
+// A file being written atomically takes its target's place here when every
+// write succeeded; otherwise it is discarded, the target is left as it was,
+// and the result is 0 with the first failed write's code in `error` (0
+// when a break stopped the writing). A
+// failure to sync or rename also discards it, with its own code (6 for a
+// full disk). Closing a printer handle hands its pages to the
+// printer (printer.h).
 int file_close(FileHandle* file);
+
+// Closes the file; a file being written atomically is discarded and its
+// target left as it was. `error` is kept. Returns 1.
+int file_discard(FileHandle* file);
 
 // Deletes the file named in the handle (which need not be open); 1 or 0.
 int file_delete(FileHandle* file);
@@ -93,3 +135,11 @@ void install_critical_error_handler();
 // one (nullptr restores the built-in ones: the data directory, then the
 // build directory).
 void files_set_help_dirs(const char* first, const char* second);
+
+// Test hook for the disk steps of a write: called before every write to a
+// disk file, before the temporary file is synced and before it is renamed,
+// with the step. A non-zero result makes that step fail with that errno
+// value (ENOSPC fakes a full disk). nullptr removes the hook.
+enum FileWriteStep : int { FILE_STEP_WRITE = 0, FILE_STEP_SYNC = 1, FILE_STEP_RENAME = 2 };
+using FileWriteHook = int (*)(FileWriteStep step);
+void files_set_write_hook(FileWriteHook hook);

@@ -13,7 +13,10 @@ int text_open_file(FileHandle* file, TextBuffer* buffer, int index, int access, 
 }
 
 int text_write_line(FileHandle* file, const TextBuffer* buffer) {
-    if (break_pending()) return 0;
+    if (break_pending()) {
+        file_mark_incomplete(file);  // closing it then leaves the target as it was
+        return 0;
+    }
     return file_write_line(file, buffer->data + buffer->cursor, buffer->length - buffer->cursor);
 }
 

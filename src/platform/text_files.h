@@ -9,8 +9,8 @@ struct TextBuffer;
 // the name is used unchanged), then file_open with the text from the cursor.
 int text_open_file(FileHandle* file, TextBuffer* buffer, int index, int access, int mode);
 
-// 0 at once while a break is pending; else file_write_line of the text
-// from the cursor.
+// 0 at once while a break is pending (the file then counts as incomplete:
+// closing it discards it); else file_write_line of the text from the cursor.
 int text_write_line(FileHandle* file, const TextBuffer* buffer);
 
 // 0 at once while a break is pending. Throws away the rest of a line that

@@ -20,6 +20,10 @@ int line_scroll(int first, int cursor, int width, int capacity) {
 
 namespace {
 
+// Characters no text may hold: a line feed or carriage return would split
+// the line in a model file, and Ctrl-Z ends a text file where it stands.
+bool breaks_a_line(int character) { return character == '\n' || character == '\r' || character == 0x1A; }
+
 bool is_sheet_movement(int special) {
     switch (special) {
     case SPECIAL_LEFT: case SPECIAL_RIGHT: case SPECIAL_UP: case SPECIAL_DOWN:
@@ -71,7 +75,7 @@ LineEditResult edit_line(TextBuffer* text, int cursor, const LinePlace& place, b
         place_cursor();
         if (read_command_key() == 0) {
             consume_key();
-            if (text_insert_at(text, cursor, current_char()))
+            if (!breaks_a_line(current_char()) && text_insert_at(text, cursor, current_char()))
                 ++cursor;
             else
                 beep();

@@ -3,7 +3,8 @@
 //
 // The text is shown at a place on the screen in the input colour, with the
 // hardware cursor at the text cursor, scrolling sideways within the width.
-// Characters are inserted at the cursor (a beep when the text is full);
+// Characters are inserted at the cursor (a beep when the text is full, and
+// for a line feed, carriage return or Ctrl-Z, which no text may hold);
 // Enter accepts, F2 beeps and cancels, F5/Ctrl-E switch to edit mode with
 // the cursor at the end, Backspace and Del delete. The cursor keys move in
 // the text in edit mode; in typing mode they accept and stay pending, so

@@ -27,9 +27,18 @@ enum SaveKind : int {
 };
 
 // Writes the header and the sections of the kind to an open file. Returns 1,
-// 0 when a line could not be written (the handle's error tells why) or a
-// break is pending, or -1 when memory for the line buffers is short.
+// or 0 when a line could not be written (the handle's error tells why) or a
+// break is pending (the file then counts as incomplete, file_close discards
+// it). Allocates nothing.
 int write_model(FileHandle* file, int kind);
+
+// Writes the model (by default the whole of it) to the host path `path`
+// atomically (files.h): the file there is replaced only by a complete one.
+// Shows nothing, ignores the break flag and allocates nothing from the
+// heap, so it also serves when the program must save on its way out.
+// Returns 0, or the file error code (file_errors.h) of what failed, the file
+// at `path` then being as it was.
+int write_model_file(const char* path, int kind = SAVE_WHOLE_MODEL);
 
 // How a load ended.
 enum LoadOutcome : int {

@@ -35,8 +35,13 @@ int line_second(const ModelReader* reader);
 // outcome that stops the load.
 int read_field_value(Sheet* sheet, int letter, TextBuffer* value);
 
-// Writes the window lines: the current window's, then the other's.
-int write_window_lines(FileHandle* file, TextBuffer* line);
+// Writes one line (the text from the buffer's cursor): 1, or 0 when it
+// could not be written.
+using LineWriter = int (*)(FileHandle* file, const TextBuffer* line);
+
+// Writes the window lines with `write`: the current window's, then the
+// other's. Builds them in `line`; allocates nothing.
+int write_window_lines(FileHandle* file, TextBuffer* line, LineWriter write);
 // Reads the window lines (the reader stands on the first "%" line).
 void read_window_lines(ModelReader* reader);
 

@@ -26,7 +26,7 @@ void append_view_fields(TextBuffer* line, const SheetView* view) {
 }
 
 // One window's line: its views from the base up.
-int write_window(FileHandle* file, TextBuffer* line, char window_letter, SheetView* top_view) {
+int write_window(FileHandle* file, TextBuffer* line, LineWriter write, char window_letter, SheetView* top_view) {
     SheetView* views[MAX_VIEW_DEPTH];
     int count = 0;
     for (SheetView* view = top_view; view && count < MAX_VIEW_DEPTH; view = view->below) views[count++] = view;
@@ -43,7 +43,7 @@ int write_window(FileHandle* file, TextBuffer* line, char window_letter, SheetVi
         append_view_fields(line, views[i]);
     }
     line->cursor = 0;
-    return text_write_line(file, line);
+    return write(file, line);
 }
 
 int clamp(int value, int low, int high) {
@@ -132,11 +132,11 @@ void read_window_line(TextBuffer* text) {
 
 }  // namespace
 
-int write_window_lines(FileHandle* file, TextBuffer* line) {
+int write_window_lines(FileHandle* file, TextBuffer* line, LineWriter write) {
     if (!current_view) return 1;
     char letter = current_view->top == SHEET_AREA_TOP ? 'T' : 'B';
-    if (!write_window(file, line, letter, current_view)) return 0;
-    if (other_view && !write_window(file, line, 'O', other_view)) return 0;
+    if (!write_window(file, line, write, letter, current_view)) return 0;
+    if (other_view && !write_window(file, line, write, 'O', other_view)) return 0;
     return 1;
 }
 

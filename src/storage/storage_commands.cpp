@@ -15,6 +15,7 @@
 #include "rules/parser.h"
 #include "shell/message_line.h"
 #include "storage/disk_index.h"
+#include "storage/fixed_text.h"
 #include "storage/model_file.h"
 #include "storage/prompt_editor.h"
 
@@ -41,6 +42,10 @@ constexpr int PROGRESS_BYTES = 80;
 constexpr int COMMAND_LOAD = '+';
 constexpr int COMMAND_SAVE = '/';
 constexpr int COMMAND_DELETE = '0';
+
+// The prompt and question lines, outside the heap: a save must be possible
+// with memory exhausted.
+FixedText<PROGRESS_BYTES> prompt_store;
 
 void show_file_error(int code) {
     help_error_context = static_cast<int16_t>(600 + code);
@@ -77,17 +82,11 @@ void prepare_name(int extension) {
 // The prompt with the last file name; 1 with the name in work_text.
 int ask_file_name(int prompt, int extension) {
     help_prompt_context = static_cast<int16_t>(prompt);
-    TextBuffer* prompt_text = text_create(PROGRESS_BYTES);
-    if (!prompt_text) {
-        report_out_of_memory();
-        return 0;
-    }
+    TextBuffer* prompt_text = prompt_store.buffer();
     set_message(prompt_text, prompt);
     text_clear(work_text);
     text_append_buffer(work_text, last_file_name, 0);
-    int accepted = prompt_line_edit(prompt_text, work_text);
-    text_free(prompt_text);
-    if (!accepted) return 0;
+    if (!prompt_line_edit(prompt_text, work_text)) return 0;
     prepare_name(extension);
     return 1;
 }
@@ -101,20 +100,17 @@ int open_name(int access) {
 // 0 for Yes, 1 for No or Esc, 2 (after a beep) for any other key.
 int ask_about_name(int message) {
     help_prompt_context = static_cast<int16_t>(message);
-    TextBuffer* question = text_create(PROGRESS_BYTES);
-    if (!question) return 1;
+    TextBuffer* question = prompt_store.buffer();
     set_message(question, message);
     int length = work_text->length < QUESTION_NAME_WIDTH ? work_text->length : QUESTION_NAME_WIDTH;
     text_append_bytes(question, work_text->data, length);
     append_message(question, MSG_OVERWRITE_END);
-    int answer = ask_text_yes_no(question);
-    text_free(question);
-    return answer;
+    return ask_text_yes_no(question);
 }
 
 // Opens the file named in work_text for the command; a wildcard opens the
 // disk index and the first name chosen there is opened instead. A save that
-// finds the file existing asks before it truncates it. Returns 1 when the
+// finds the file existing asks before it replaces it. Returns 1 when the
 // file is open; otherwise the reason was shown (or the user cancelled).
 int open_for_command(int command, int extension, int access) {
     int opened = open_name(access);
@@ -155,18 +151,25 @@ bool is_failure(int error) {
     return error != FILE_ERR_NONE && error != FILE_ERR_END && error != FILE_ERR_LINE_TOO_LONG;
 }
 
+// The file is written beside its target and takes the target's place only
+// when it is complete (files.h): a full disk, a break or a failing sync
+// leaves the old file as it was, and a new file absent. Nothing is
+// allocated from the name prompt to the end.
 void save_command(int prompt, int kind) {
     if (!ask_file_name(prompt, EXT_MODEL)) return;
     if (open_for_command(COMMAND_SAVE, EXT_MODEL, ACCESS_CREATE_NEW)) {
         show_progress(MSG_SAVING, work_text);
         int written = write_model(storage_file, kind);
         bool interrupted = break_pending() != 0;
-        int error = close_storage_file();
+        int error = storage_file->error;
+        if (written && !interrupted) {
+            error = close_storage_file();
+        } else {
+            file_discard(storage_file);
+        }
         if (interrupted) {
             take_break();
             show_error_message(MSG_INCOMPLETE_SAVE);
-        } else if (written < 0) {
-            report_out_of_memory();
         } else if (is_failure(error)) {
             show_file_error(error);
         }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real binary in a real terminal (tmux): start on the sample model, solve
-# it, save it under a new name (F4) and compare the bytes, then load through the disk index (F3
-# with "*"), choosing a file by number.
+# it, save it under a new name (F4) and compare the bytes, save it over its
+# own file (which is replaced whole, keeping its permission bits, with no
+# temporary file left), then load through the disk index (F3 with "*"),
+# choosing a file by number.
 set -euo pipefail
 : "${ZAVRIN_BIN:?set ZAVRIN_BIN to the zavrin binary}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -32,8 +34,25 @@ done
 # The sample was saved solved, from the same layout: the copy is the same bytes.
 cmp "$E2E_DIR/FALL.QV" "$E2E_DIR/COPY.QV" || { echo "FAIL: COPY.QV differs from the model it was loaded from" >&2; exit 1; }
 
+chmod 640 "$E2E_DIR/FALL.QV"
+inode=$(stat -c %i "$E2E_DIR/FALL.QV")
+e2e_keys F4
+e2e_wait_for "Save; filename: COPY" "the save prompt"
+e2e_keys -l "FALL"
+e2e_keys Enter
+e2e_wait_for "Overwrite filename: FALL.QV ?" "the overwrite question"
+e2e_keys y
+end=$((SECONDS + E2E_DEADLINE))
+until [ "$(stat -c %i "$E2E_DIR/FALL.QV")" != "$inode" ]; do
+  [ "$SECONDS" -le "$end" ] || { echo "FAIL: FALL.QV was not replaced" >&2; e2e_screen >&2; exit 1; }
+  sleep 0.05
+done
+cmp "$E2E_DIR/FALL.QV" "$E2E_DIR/COPY.QV" || { echo "FAIL: FALL.QV saved over itself differs" >&2; exit 1; }
+[ "$(stat -c %a "$E2E_DIR/FALL.QV")" = 640 ] || { echo "FAIL: FALL.QV lost its permission bits" >&2; exit 1; }
+if ls -A "$E2E_DIR" | grep -q zavrin-; then echo "FAIL: a temporary file was left behind" >&2; ls -A "$E2E_DIR" >&2; exit 1; fi
+
 e2e_keys F3
-e2e_wait_for "Load; filename: COPY" "the load prompt offers the name used last"
+e2e_wait_for "Load; filename: FALL" "the load prompt offers the name used last"
 e2e_keys -l "*"
 e2e_keys Enter
 e2e_wait_for "STORAGE: Load" "the disk index"

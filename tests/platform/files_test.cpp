@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -101,6 +105,7 @@ TEST(FileErrors, HostErrorsMapOntoTheCodes) {
         int code;
     } cases[] = {
         {ENOENT, 2}, {EEXIST, 3}, {EACCES, 4}, {EPERM, 4},  {EROFS, 5}, {ENOSPC, 6}, {EDQUOT, 6},
+        {EFBIG, 6},  // a file-size limit reads as a full disk
         {EIO, 9},    {ENXIO, 8},  {ENODEV, 8}, {ENOMEDIUM, 8}, {ENAMETOOLONG, 1}, {EMFILE, 7}, {EINVAL, 7}, {ELOOP, 7},
     };
     for (const Case& c : cases) EXPECT_EQ(file_error_from_errno(c.host), c.code) << std::strerror(c.host);
@@ -523,3 +528,247 @@ TEST(Dates, TimesBefore1980AreClamped) {
 }
 
 }  // namespace
+
+// Atomic writes. The hook fails the step numbered `fail_at` (counting every
+// write, sync and rename from 1) with `fail_with`.
+namespace atomic {
+
+int steps = 0;
+int fail_at = 0;
+int fail_with = ENOSPC;
+
+int failing_step(FileWriteStep) { return ++steps == fail_at ? fail_with : 0; }
+
+void arm(int at, int error = ENOSPC) {
+    steps = 0;
+    fail_at = at;
+    fail_with = error;
+    files_set_write_hook(failing_step);
+}
+
+}  // namespace atomic
+
+class AtomicFiles : public Files {
+protected:
+    void TearDown() override {
+        files_set_write_hook(nullptr);
+        Files::TearDown();
+    }
+
+    // The names in the working directory, hidden ones included, sorted.
+    static std::string listing() {
+        std::vector<std::string> names;
+        DIR* d = opendir(".");
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(d);
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& n : names) out += n + " ";
+        return out;
+    }
+
+    // Opens `name`, writes three lines and closes it: 1 when all went well.
+    int write_three(const char* name, int access) {
+        if (!open(name, access)) return 0;
+        for (const char* l : {"QV!2", "=r", "#1"}) {
+            text_set(line, l);
+            text_write_line(file, line);
+        }
+        return file_close(file);
+    }
+};
+
+TEST_F(AtomicFiles, TheTargetChangesOnlyWhenTheFileIsClosed) {
+    write_file("T.QV", "old\r\n");
+    ASSERT_EQ(open("T.QV", ACCESS_CREATE_TRUNCATE), 1);
+    text_set(line, "new");
+    ASSERT_EQ(text_write_line(file, line), 1);
+    EXPECT_EQ(read_file("T.QV"), "old\r\n");
+    std::string during = listing();
+    EXPECT_EQ(during.rfind(".T.QV.zavrin-", 0), 0u) << during;  // the hidden temporary file beside it
+    ASSERT_EQ(file_close(file), 1);
+    EXPECT_EQ(read_file("T.QV"), "new\r\n");
+    EXPECT_EQ(listing(), "T.QV ");
+}
+
+TEST_F(AtomicFiles, AFailureAtEveryStepLeavesTheOldFileAndNoTemporaryFile) {
+    write_file("OLD.QV", "QV!2\r\n=v\r\n#1\r\n:n\r\nkeep\r\n");
+    const std::string old = read_file("OLD.QV");
+    // Three lines are six writes (text, line end), then the sync and the rename.
+    for (int at = 1; at <= 8; ++at) {
+        for (int error : {ENOSPC, EFBIG, EIO}) {
+            atomic::arm(at, error);
+            EXPECT_EQ(write_three("OLD.QV", ACCESS_CREATE_TRUNCATE), 0) << at;
+            EXPECT_EQ(file->error, file_error_from_errno(error)) << at;
+            EXPECT_EQ(read_file("OLD.QV"), old) << "step " << at;
+            EXPECT_EQ(listing(), "OLD.QV ") << "step " << at;
+            atomic::arm(at, error);
+            EXPECT_EQ(write_three("NEW.QV", ACCESS_CREATE_NEW), 0) << at;
+            EXPECT_EQ(listing(), "OLD.QV ") << "a new file is not left behind, step " << at;
+        }
+    }
+    atomic::arm(9);  // one step more than there are: everything succeeds
+    EXPECT_EQ(write_three("OLD.QV", ACCESS_CREATE_TRUNCATE), 1);
+    EXPECT_EQ(read_file("OLD.QV"), "QV!2\r\n=r\r\n#1\r\n");
+    EXPECT_EQ(atomic::steps, 8);
+}
+
+TEST_F(AtomicFiles, DiscardingLeavesTheOldFile) {
+    write_file("D.QV", "old\r\n");
+    ASSERT_EQ(open("D.QV", ACCESS_CREATE_TRUNCATE), 1);
+    text_set(line, "new");
+    ASSERT_EQ(text_write_line(file, line), 1);
+    EXPECT_EQ(file_discard(file), 1);
+    EXPECT_EQ(file->kind, FileKind::Closed);
+    EXPECT_EQ(read_file("D.QV"), "old\r\n");
+    EXPECT_EQ(listing(), "D.QV ");
+}
+
+TEST_F(AtomicFiles, ABreakDuringTheWritingDiscardsIt) {
+    write_file("B.QV", "old\r\n");
+    ASSERT_EQ(open("B.QV", ACCESS_CREATE_TRUNCATE), 1);
+    text_set(line, "new");
+    ASSERT_EQ(text_write_line(file, line), 1);
+    raise_break();
+    EXPECT_EQ(text_write_line(file, line), 0);
+    take_break();
+    EXPECT_EQ(file_close(file), 0);
+    EXPECT_EQ(read_file("B.QV"), "old\r\n");
+    EXPECT_EQ(listing(), "B.QV ");
+}
+
+TEST_F(AtomicFiles, CreateNewRefusesAFileThatAppearedMeanwhile) {
+    ASSERT_EQ(open("RACE.QV", ACCESS_CREATE_NEW), 1);
+    text_set(line, "mine");
+    ASSERT_EQ(text_write_line(file, line), 1);
+    write_file("RACE.QV", "theirs\r\n");
+    EXPECT_EQ(file_close(file), 0);
+    EXPECT_EQ(file->error, FILE_ERR_EXISTS);
+    EXPECT_EQ(read_file("RACE.QV"), "theirs\r\n");
+    EXPECT_EQ(listing(), "RACE.QV ");
+}
+
+TEST_F(AtomicFiles, TheReplacedFileKeepsItsPermissionsAndOwner) {
+    write_file("P.QV", "old\r\n");
+    ASSERT_EQ(chmod("P.QV", 0640), 0);
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown("P.QV", 65534, 65534), 0);
+    }
+    ASSERT_EQ(write_three("P.QV", ACCESS_CREATE_TRUNCATE), 1);
+    struct stat info {};
+    ASSERT_EQ(stat("P.QV", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    } else {
+        EXPECT_EQ(info.st_uid, geteuid());
+    }
+    // A new file gets what a plain create gives, not the temporary file's 0600.
+    mode_t mask = umask(022);
+    ASSERT_EQ(write_three("N.QV", ACCESS_CREATE_NEW), 1);
+    umask(mask);
+    ASSERT_EQ(stat("N.QV", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(AtomicFiles, ASymbolicLinkIsFollowedAndKept) {
+    ASSERT_EQ(mkdir("real", 0777), 0);
+    write_file("real/M.QV", "old\r\n");
+    ASSERT_EQ(symlink("real/M.QV", "L.QV"), 0);
+    ASSERT_EQ(write_three("L.QV", ACCESS_CREATE_TRUNCATE), 1);
+    struct stat info {};
+    ASSERT_EQ(lstat("L.QV", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(read_file("real/M.QV"), "QV!2\r\n=r\r\n#1\r\n");
+    EXPECT_EQ(listing(), "L.QV real ");
+}
+
+// In a child process (the limit and the ignored signal stay there): writes
+// past a 64-byte file-size limit over OLD.QV; exits with the error code.
+int write_past_a_size_limit(FileHandle* file, TextBuffer* line) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
+    if (!file_open(file, ACCESS_CREATE_TRUNCATE, MODE_TEXT, reinterpret_cast<const uint8_t*>("OLD.QV"), 6)) return 98;
+    text_set(line, "0123456789012345678901234567890123456789");
+    for (int i = 0; i < 4; ++i)
+        if (!text_write_line(file, line)) break;
+    int error = file->error;
+    file_close(file);
+    return error;
+}
+
+TEST_F(AtomicFiles, AFileSizeLimitReadsAsAFullDiskAndLeavesTheOldFile) {
+    write_file("OLD.QV", "QV!2\r\nold\r\n");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(write_past_a_size_limit(file, line));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), FILE_ERR_DISK_FULL);
+    EXPECT_STREQ(file_error_code_text(WEXITSTATUS(status)), "Disk Space or Disk Directory Full");
+    EXPECT_EQ(read_file("OLD.QV"), "QV!2\r\nold\r\n");
+    EXPECT_EQ(listing(), "OLD.QV ");
+}
+
+TEST_F(AtomicFiles, HostPathsOfAnyLengthOpenForWriting) {
+    std::string deep = "a-directory-with-a-rather-long-name-for-the-recovery-files-of-the-program";
+    ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
+    std::string path = dir + "/" + deep + "/recovery.QV";
+    ASSERT_GT(path.size(), 80u);
+    ASSERT_EQ(file_open_host(file, ACCESS_CREATE_TRUNCATE, path.c_str()), 1);
+    text_set(line, "QV!2");
+    ASSERT_EQ(text_write_line(file, line), 1);
+    ASSERT_EQ(file_close(file), 1);
+    EXPECT_EQ(read_file(path), "QV!2\r\n");
+    EXPECT_EQ(file_open_host(file, ACCESS_CREATE_NEW, path.c_str()), 0);
+    EXPECT_EQ(file->error, FILE_ERR_EXISTS);
+    EXPECT_EQ(file_open_host(file, ACCESS_CREATE_TRUNCATE, (dir + "/no-such-dir/r.QV").c_str()), 0);
+    EXPECT_EQ(file->error, FILE_ERR_NOT_FOUND);
+}
+
+// Tries to replace RO.QV, a file the process may not write: 0 when that was
+// refused with "File is Protected".
+int replace_read_only(FileHandle* file) {
+    if (file_open(file, ACCESS_CREATE_TRUNCATE, MODE_TEXT, reinterpret_cast<const uint8_t*>("RO.QV"), 5) != 0) return 1;
+    return file->error == FILE_ERR_PROTECTED ? 0 : 2;
+}
+
+TEST_F(AtomicFiles, AFileThatMayNotBeWrittenIsNotReplacedThroughItsDirectory) {
+    write_file("RO.QV", "old\r\n");
+    ASSERT_EQ(chmod("RO.QV", 0444), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);  // the directory is writable: only the file's own bits protect it
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+        _exit(replace_read_only(file));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 opened anyway, 2 another error, 9 no ordinary user";
+    EXPECT_EQ(read_file("RO.QV"), "old\r\n");
+    EXPECT_EQ(listing(), "RO.QV ");
+}
+
+TEST_F(AtomicFiles, FourFilesCanBeWrittenAtOnce) {
+    FileHandle* more[4];
+    const char* names[] = {"A.QV", "B.QV", "C.QV", "D.QV"};
+    for (int i = 0; i < 4; ++i) {
+        more[i] = file_create();
+        ASSERT_EQ(file_open(more[i], ACCESS_CREATE_NEW, MODE_TEXT, reinterpret_cast<const uint8_t*>(names[i]), 4), 1);
+    }
+    EXPECT_EQ(open("E.QV", ACCESS_CREATE_NEW), 0);  // a fifth finds no room for its names
+    EXPECT_EQ(file->error, FILE_ERR_SOFTWARE);
+    for (FileHandle* f : more) {
+        EXPECT_EQ(file_close(f), 1);
+        file_free(f);
+    }
+    EXPECT_EQ(listing(), "A.QV B.QV C.QV D.QV ");
+    EXPECT_EQ(open("E.QV", ACCESS_CREATE_NEW), 1);
+}

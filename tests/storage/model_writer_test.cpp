@@ -1,5 +1,7 @@
 // The model file writer: the exact bytes it writes, and what each kind of
 // save includes.
+#include <unistd.h>
+
 #include "storage/storage_fixture.h"
 
 namespace {
@@ -127,11 +129,40 @@ TEST_F(ModelWriter, OneWindowWritesOneLine) {
     EXPECT_EQ(file_bytes("ONE.QV"), crlf({"QV!2", "=v", "=u", "=r", "%Tr,f,0,1,0,1,0"}));
 }
 
-TEST_F(ModelWriter, BreakStopsTheWriting) {
+TEST_F(ModelWriter, BreakStopsTheWritingAndLeavesTheOldFile) {
     ASSERT_EQ(enter('r', 0, 'r', "a = 1"), 0);
     break_after_polls(3);
-    EXPECT_EQ(save("B.QV"), 0);
-    EXPECT_EQ(file_bytes("B.QV"), crlf({"QV!2", "=v"}));
+    EXPECT_EQ(save("NEW.QV"), 0);
+    EXPECT_EQ(access("NEW.QV", F_OK), -1) << "an interrupted save of a new file leaves nothing";
+    take_break();
+    write_lines("OLD.QV", {"QV!2", "=r"});
+    break_after_polls(3);
+    EXPECT_EQ(save("OLD.QV"), 0);
+    EXPECT_EQ(file_bytes("OLD.QV"), crlf({"QV!2", "=r"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that reach a row without the field editor (which refuses these
+// keys) may still hold a line feed, a carriage return or Ctrl-Z: the writer
+// writes each as a blank, so the file keeps its records and loads back whole.
+TEST_F(ModelWriter, LineEndsAndCtrlZInATextAreWrittenAsBlanks) {
+    ASSERT_EQ(enter('v', 0, 'n', "x"), 0);
+    ASSERT_EQ(enter('v', 0, 'c', "note\n=r\n#9"), 0);
+    ASSERT_EQ(enter('v', 1, 'n', "y"), 0);
+    ASSERT_EQ(enter('v', 1, 'c', "cut\x1Ahere\r"), 0);
+    ASSERT_EQ(enter('u', 0, 'f', "f\rt"), 0);
+    ASSERT_EQ(save("CTRL.QV"), 1);
+    EXPECT_EQ(file_bytes("CTRL.QV"),
+              crlf({"QV!2", "=v", "#1", ":n", "x", ":s", "b", ":c", "note =r #9", "#2", ":n", "y", ":s", "b", ":c",
+                    "cut here ", "=u", "#1", ":f", "f t", "=r", "%Bu,f,0,0,0,1,0", "%Ov,f,0,1,0,1,0"}));
+    fresh_program();
+    ASSERT_EQ(load("CTRL.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(variable_sheet), 1);
+    EXPECT_EQ(sheet_recount(rule_sheet), -1);
+    EXPECT_EQ(drawn(&variable_sheet->sheetClass->columns[5], sheet_get_row(variable_sheet, 0)), "note =r #9");
 }
 
 }  // namespace

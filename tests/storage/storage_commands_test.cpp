@@ -39,6 +39,12 @@ const std::vector<std::string> small_model = {
     "QV!2", "=v", "#1", ":n", "x", ":v", "2", ":s", "i", "#2", ":n", "y", ":s", "b",
     "=u", "=r", "#1", ":r", "y = 3*x", "%Tv,f,0,1,0,1,0", "%Or,f,0,1,0,1,0"};
 
+std::string small_crlf() {
+    std::string bytes;
+    for (const std::string& line : small_model) bytes += line + "\r\n";
+    return bytes;
+}
+
 HarnessOptions with_args(std::vector<std::string> args) {
     HarnessOptions options;
     options.args = std::move(args);
@@ -251,8 +257,16 @@ TEST(StorageCommands, BreakDuringSaveSaysIncompleteSave) {
     h.keys({KEY_ENTER});
     break_after_polls(0);
     EXPECT_EQ(trimmed(h.line(1)), "Incomplete save");
-    EXPECT_TRUE(exists("CUT.QV"));
-    EXPECT_LT(file_bytes("CUT.QV").size(), file_bytes("SMALL.QV").size());
+    EXPECT_FALSE(exists("CUT.QV")) << "no half file is left behind";
+    h.keys({KEY_F4});  // over an existing file: it stays as it was
+    h.text("SMALL");
+    h.keys({KEY_ENTER});
+    EXPECT_NE(h.screen().find("Overwrite filename: SMALL.QV ?"), std::string::npos);
+    break_after_polls(5);
+    h.keys({'Y'});
+    break_after_polls(0);
+    EXPECT_EQ(trimmed(h.line(1)), "Incomplete save");
+    EXPECT_EQ(file_bytes("SMALL.QV"), small_crlf());
 }
 
 }  // namespace
