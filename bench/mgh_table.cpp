@@ -5,8 +5,8 @@
 // every rule consistent. tools/peer_mgh.py prints the same table for
 // scipy's fsolve.
 //
-//   build/zavrin_mgh                      the whole table
-//   build/zavrin_mgh "Helical valley" 10 1  one run: problem, start scale,
+//   build-test/zavrin_mgh                    the whole table
+//   build-test/zavrin_mgh "Helical valley" 10 1  one run: problem, start scale,
 //                                         0 plain or 1 robust
 // MGH_TRACE=1 prints every iteration's convergence figure and x1, x2;
 // MGH_LIMIT=n gives the robust method n iterations instead of 100.

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zavrin needs to build, test and benchmark,
-# skipping those already present.
+# skipping those already present: the compiler and build tools (ccache keeps
+# rebuilds and fresh clones quick), ncursesw, GoogleTest and Google
+# Benchmark, tmux for the terminal tests, git for the fresh-clone check, and
+# man-db, groff-base, dpkg-dev and file for checking the manual page and
+# building the Debian package.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3)
+packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3 git
+          man-db groff-base dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -26,7 +26,9 @@ namespace {
 constexpr uint8_t CTRL_Z = 0x1A;
 constexpr const char* HELP_FILE_NAME = "ZAVRIN.HLP";
 
-const char* help_dirs[2] = {ZAVRIN_DATA_DIR, ZAVRIN_BUILD_HELP_DIR};
+// After the current directory: beside the executable (a build tree), then
+// the installed data directory relative to it.
+const char* help_dirs[2] = {program_directory(), installed_data_directory()};
 
 int fail(FileHandle* file, int code) {
     file->error = static_cast<int16_t>(code);
@@ -61,11 +63,12 @@ int open_existing(const std::string& path) {
     return fd;
 }
 
-// The help file where a freshly built or installed program keeps it.
+// The help file where a freshly built or installed program keeps it. The
+// directories are host paths already, used as they are.
 int open_help_elsewhere() {
     for (const char* dir : help_dirs) {
         if (!dir || !*dir) continue;
-        std::string path = host_path((std::string(dir) + "/" + HELP_FILE_NAME).c_str());
+        std::string path = std::string(dir) + "/" + HELP_FILE_NAME;
         int fd = open_existing(path);
         if (fd >= 0) return fd;
     }
@@ -390,8 +393,8 @@ void install_critical_error_handler() {}
 
 void files_set_help_dirs(const char* first, const char* second) {
     if (!first && !second) {
-        help_dirs[0] = ZAVRIN_DATA_DIR;
-        help_dirs[1] = ZAVRIN_BUILD_HELP_DIR;
+        help_dirs[0] = program_directory();
+        help_dirs[1] = installed_data_directory();
         return;
     }
     help_dirs[0] = first;

@@ -132,8 +132,9 @@ int file_seek(FileHandle* file, long position);
 void install_critical_error_handler();
 
 // Test hook: the directories searched for the help file after the current
-// one (nullptr restores the built-in ones: the data directory, then the
-// build directory).
+// one (nullptr restores the built-in ones: the executable's own directory,
+// where a build keeps the help file, then ../share/zavrin relative to it,
+// where an installation keeps it).
 void files_set_help_dirs(const char* first, const char* second);
 
 // Test hook for the disk steps of a write: called before every write to a

@@ -3,6 +3,8 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <limits.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
+
 extern char** environ;
 
 namespace {
@@ -24,6 +28,42 @@ constexpr const char* FALLBACK_FILE = "LPT1.PRN";
 const char* command = DEFAULT_COMMAND;
 std::FILE* spool = nullptr;
 int last_destination = 0;
+std::string last_file_path;
+bool job_in_utf8 = false;  // the character set of the job being collected
+
+bool locale_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Control codes a printer acts on, passed through unchanged: tab, line
+// feed, form feed, carriage return.
+bool is_printer_control(uint8_t byte) { return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r'; }
+
+// The bytes as they go to the printer, in the job's character set.
+std::string in_job_charset(const uint8_t* bytes, int count) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        uint8_t byte = bytes[i];
+        if (is_printer_control(byte))
+            out += static_cast<char>(byte);
+        else if (job_in_utf8)
+            cp437_append_utf8(out, byte);
+        else
+            out += cp437_to_ascii(byte);
+    }
+    return out;
+}
+
+// The fallback file's full path, for telling the user where the pages are.
+std::string fallback_path() {
+    char directory[PATH_MAX];
+    if (!getcwd(directory, sizeof directory)) return FALLBACK_FILE;
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + FALLBACK_FILE;
+}
 
 bool executable(const std::string& path) {
     struct stat info {};
@@ -103,17 +143,20 @@ bool append_to_fallback(int job_fd) {
 int printer_begin() {
     if (spool) printer_finish();  // a job left open is delivered, never dropped
     spool = std::tmpfile();
+    job_in_utf8 = locale_is_utf8();
     return spool ? 1 : 0;
 }
 
 int printer_write(const uint8_t* bytes, int count) {
     if (!spool) return 0;
     if (count <= 0) return 1;
-    return std::fwrite(bytes, 1, static_cast<std::size_t>(count), spool) == static_cast<std::size_t>(count) ? 1 : 0;
+    std::string text = in_job_charset(bytes, count);
+    return std::fwrite(text.data(), 1, text.size(), spool) == text.size() ? 1 : 0;
 }
 
 int printer_finish() {
     last_destination = 0;
+    last_file_path.clear();
     if (!spool) return 0;
     bool written = std::fflush(spool) == 0;
     if (written && std::ftell(spool) == 0) {  // nothing to print
@@ -124,8 +167,10 @@ int printer_finish() {
     int job_fd = fileno(spool);
     if (written && hand_to_spooler(job_fd))
         last_destination = 1;
-    else if (written && append_to_fallback(job_fd))
+    else if (written && append_to_fallback(job_fd)) {
         last_destination = 2;
+        last_file_path = fallback_path();
+    }
     std::fclose(spool);
     spool = nullptr;
     return last_destination ? 1 : 0;
@@ -134,3 +179,5 @@ int printer_finish() {
 void printer_set_command(const char* new_command) { command = new_command ? new_command : DEFAULT_COMMAND; }
 
 int printer_last_destination() { return last_destination; }
+
+const char* printer_file_path() { return last_file_path.c_str(); }

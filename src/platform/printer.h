@@ -5,6 +5,12 @@
 // PATH and accepts the job; otherwise, or when it fails, the pages are
 // appended to the file LPT1.PRN in the current directory. Nothing printed is
 // lost silently: when even LPT1.PRN cannot be written, printer_finish fails.
+//
+// The program writes code page 437; the job is in the terminal's character
+// set, chosen by the locale when the job begins: UTF-8 (box lines as
+// Unicode) on a UTF-8 locale, ASCII look-alikes otherwise. Tab, line feed,
+// form feed and carriage return go through as the control codes they are;
+// every other byte becomes its glyph.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +26,6 @@ int printer_finish();
 void printer_set_command(const char* command);
 // Where the last finished job went: 1 to the spooler, 2 to LPT1.PRN, 0 none.
 int printer_last_destination();
+// The full host path (UTF-8) of the file the last job was appended to, or ""
+// when the last job did not go to a file.
+const char* printer_file_path();

@@ -10,7 +10,8 @@
 //
 // Keys: curses decodes the terminal's sequences; key_map.h turns them into
 // keyboard words. Waiting is done in slices of a tenth of a second, so a
-// break (SIGINT) or a resize is seen promptly while a key is awaited.
+// break (SIGINT), a resize or a held SIGHUP or SIGTERM is seen promptly
+// while a key is awaited.
 #include "platform/render_curses.h"
 
 #include <curses.h>
@@ -28,6 +29,7 @@
 #include "platform/key_map.h"
 #include "platform/renderer.h"
 #include "platform/screen_buffer.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -179,6 +181,7 @@ int take_waiting() {
 
 int next_key(int wait) {
     for (;;) {
+        terminal_end_if_asked();  // SIGHUP or SIGTERM held for the program's last words
         if (break_serial != last_break_serial) {
             last_break_serial = break_serial;
             return bios_key(0, SCAN_BREAK);

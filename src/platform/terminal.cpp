@@ -5,9 +5,13 @@
 // break), Ctrl-Z suspends (curses' own handler leaves and re-enters screen
 // mode, and the screen is repainted on resume). Flow control is off so Ctrl-Q
 // and Ctrl-S arrive, Ctrl-\ and Ctrl-V arrive as plain characters, and Esc
-// answers after a short delay. SIGTERM, SIGHUP and fatal signals restore the
-// terminal with async-signal-safe calls only (the saved terminal modes and
-// escape sequences prepared at start), then end the process by the signal.
+// answers after a short delay. Every signal whose default action ends the
+// process (SIGTERM, SIGHUP, the fatal ones, SIGUSR1, SIGALRM, ...) restores
+// the terminal with async-signal-safe calls only (the saved terminal modes
+// and escape sequences prepared at start), then ends the process by the
+// signal. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe or past
+// the file-size limit then fails with an error that the caller reports.
+// SIGHUP and SIGTERM may be held back for the ending hook (terminal.h).
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -29,6 +33,8 @@
 namespace {
 
 constexpr int ESC_DELAY_MS = 25;
+constexpr unsigned HELD_ENDING_SECONDS = 5;  // the key reader must get there by then
+constexpr unsigned ENDING_HOOK_SECONDS = 20;  // and the hook finish by then
 
 bool running = false;
 termios shell_modes{};  // the terminal as the shell left it
@@ -68,11 +74,53 @@ void restore_in_handler() {
     if (have_shell_modes) tcsetattr(0, TCSADRAIN, &shell_modes);
 }
 
+EndingHook ending_hook = nullptr;
+const volatile std::sig_atomic_t* hold_ending_while = nullptr;
+volatile std::sig_atomic_t held_signal = 0;    // SIGHUP or SIGTERM waiting for the key reader
+volatile std::sig_atomic_t hook_running = 0;
+
+bool may_hold(int signal_number) {
+    return (signal_number == SIGHUP || signal_number == SIGTERM) && running && ending_hook && hold_ending_while &&
+           *hold_ending_while;
+}
+
+// Ends the process by the signal, with its default action (async-signal-safe).
+void end_by_signal(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);  // not reached: the signal ends the process
+}
+
 extern "C" void on_ending_signal(int signal_number) {
+    if (signal_number == SIGHUP || signal_number == SIGTERM) {
+        if (hook_running) return;  // already ending through the hook
+        if (!held_signal && may_hold(signal_number)) {
+            held_signal = signal_number;
+            raise_break();  // a long operation stops at its next poll
+            alarm(HELD_ENDING_SECONDS);
+            return;
+        }
+    }
+    if (signal_number == SIGALRM && held_signal) signal_number = held_signal;
     restore_in_handler();
     running = false;
-    std::signal(signal_number, SIG_DFL);
-    raise(signal_number);
+    end_by_signal(signal_number);
+}
+
+// Signals whose default action does not end the process, or that the
+// program handles otherwise (the break, resizing, suspending).
+bool ends_by_default(int signal_number) {
+    switch (signal_number) {
+    case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH: case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU:
+    case SIGKILL: case SIGINT: case SIGPIPE: case SIGXFSZ:
+        return false;
+    default:
+        return true;
+    }
 }
 
 extern "C" void on_resize(int) { curses_request_resize(); }
@@ -178,14 +226,34 @@ void terminal_start() {
     prepare_leave_sequence();
     running = true;
     install_break_handler();  // Ctrl-C is the break key from the first moment, never an abort
-    install(SIGTERM, on_ending_signal);
-    install(SIGHUP, on_ending_signal);
-    static const int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
-    for (int fatal : FATAL_SIGNALS) install(fatal, on_ending_signal);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (ends_by_default(signal_number)) install(signal_number, on_ending_signal);  // the C library's own refuse quietly
+    install(SIGPIPE, SIG_IGN);
+    install(SIGXFSZ, SIG_IGN);
     install(SIGCONT, on_continue);
     std::atexit(stop_at_exit);
     curses_renderer_init(locale_is_utf8() ? 1 : 0);
     use_renderer(curses_renderer());
+}
+
+void terminal_hold_ending(EndingHook hook, const volatile std::sig_atomic_t* hold_while) {
+    ending_hook = hook;
+    hold_ending_while = hold_while;
+}
+
+void terminal_end_if_asked() {
+    if (!held_signal || hook_running) return;
+    hook_running = 1;
+    alarm(ENDING_HOOK_SECONDS);
+    int signal_number = held_signal;
+    break_flag = 0;  // the break raised for this is not the user's
+    const char* message = ending_hook ? ending_hook(signal_number) : nullptr;
+    terminal_stop();
+    if (message) {
+        std::fputs(message, stderr);
+        std::fflush(stderr);
+    }
+    end_by_signal(signal_number);
 }
 
 void terminal_stop() {

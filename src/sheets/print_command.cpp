@@ -1,12 +1,20 @@
 // The Print command: the user marks whole rows (or form fields) from the
 // cursor, and the window's title line, its column header line in table mode
 // and the marked lines go to the printer, composed exactly as on the screen.
+// When no spooler took the job, the message line says which file holds the
+// pages, until the next key.
+#include <cstring>
+#include <string>
+
 #include "core/format.h"
 #include "core/work_objects.h"
 #include "platform/break_flag.h"
 #include "platform/file_errors.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
+#include "shell/command_keys.h"
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "sheets/mark_range.h"
@@ -16,6 +24,20 @@
 namespace {
 
 constexpr int MSG_PRINT_PROMPT = 24;
+constexpr char PRINTED_TO[] = "Printed to ";
+constexpr int MESSAGE_WIDTH = 79;  // the message line's text stops at column 79
+
+// "Printed to " and the file's path; a path too long for the line keeps its
+// end, where the file's name is, after "...".
+void show_printed_to(const char* host_path) {
+    std::string path = utf8_to_cp437(host_path);
+    int room = MESSAGE_WIDTH - static_cast<int>(std::strlen(PRINTED_TO));
+    if (static_cast<int>(path.size()) > room) path = "..." + path.substr(path.size() - static_cast<std::size_t>(room - 3));
+    text_set(scratch_text, PRINTED_TO);
+    text_append_bytes(scratch_text, reinterpret_cast<const unsigned char*>(path.data()), static_cast<int>(path.size()));
+    show_info_buffer(scratch_text);
+    next_key();  // the key that dismisses the line is carried out as a command
+}
 
 void show_file_error(int code) {
     help_error_context = static_cast<int16_t>(600 + code);
@@ -65,5 +87,8 @@ void print_command() {
     error = print_close(error);
     repaint();
     paint_status_line();
-    if (error != 0) show_file_error(error);
+    if (error != 0)
+        show_file_error(error);
+    else if (printed && printer_last_destination() == 2)  // a break ends the printing without a message
+        show_printed_to(printer_file_path());
 }

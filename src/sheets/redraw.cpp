@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sheets/window.h"
+#include "storage/unsaved_changes.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void mark_views_showing(Sheet* sheet, void* object) {
 }
 
 void object_changed(void* object, Sheet* sheet) {
+    if (!sheet || sheet->sheetClass != disk_index_class) note_model_edited();
     begin_redraw_batch();
     if (sheet && sheet->sheetClass->rowChanged)
         sheet->sheetClass->rowChanged(sheet, object);

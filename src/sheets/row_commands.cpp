@@ -5,6 +5,7 @@
 #include "shell/message_line.h"
 #include "sheets/mark_range.h"
 #include "sheets/window.h"
+#include "storage/unsaved_changes.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void insert_blank_rows(Sheet* sheet, int index, int count) {
         show_error_message(MSG_NO_ROOM);
         return;
     }
+    note_model_edited();
     sheet_insert_rows(sheet, nullptr, index, count);
     repaint();
 }
@@ -135,6 +137,7 @@ void move_rows_command() {
         show_error_message(MSG_NO_ROOM);
         return;
     }
+    note_model_edited();
     for (int i = 0; i < count; ++i, ++source, ++target) {
         void* object = sheet_remove_rows(sheet, source, 1);
         sheet_insert_rows(sheet, object, target, 1);

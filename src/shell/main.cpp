@@ -1,15 +1,21 @@
-// Zavrin's entry point: checks for a terminal, opens it, and runs the
-// program on it until the user quits.
+// Zavrin's entry point: reads the command line (help, version and usage
+// errors need no terminal), then checks for a terminal, opens it, and runs
+// the program on it until the user quits.
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/terminal.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 static int register_at_exit(void (*handler)()) { return std::atexit(handler); }
 
 int main(int argc, char** argv) {
+    CommandLine line = read_command_line(argc, argv, stdout, stderr);
+    if (!line.run) return std::fflush(stdout) == 0 ? line.exit_code : 1;  // a lost --help is a failure
+    char* program_args[] = {argv[0], const_cast<char*>(line.model), nullptr};
     require_terminal();
     terminal_start();
     register_exit_handler = register_at_exit;
-    run_program(argc, argv);
+    run_program(line.model ? 2 : 1, program_args);
 }

@@ -18,6 +18,7 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
+#include "shell/version.h"
 #include "solver/solve_command.h"
 #include "storage/storage_commands.h"
 
@@ -26,7 +27,6 @@ void (*program_exit)(int code) = exit_through_runtime;
 
 constexpr int MESSAGE_NO_ACTION = 64;
 constexpr int MESSAGE_QUIT = 105;
-constexpr const char* VERSION_TEXT = "Zavrin-12/MSC";
 
 // A window command's result: 61 after a status line repaint, any other
 // message number as an error.

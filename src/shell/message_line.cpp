@@ -11,6 +11,7 @@
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/status_line.h"
+#include "storage/unsaved_changes.h"
 
 int16_t help_error_context = 0;
 int16_t help_prompt_context = 0;
@@ -105,4 +106,7 @@ int command_letter(int is_special) {
     return upper_char(current_char());
 }
 
-void mark_changed() { solve_pending = 1; }
+void mark_changed() {
+    solve_pending = 1;
+    note_model_edited();
+}

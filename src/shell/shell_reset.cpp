@@ -7,6 +7,7 @@
 #include "shell/messages.h"
 #include "shell/status_line.h"
 #include "solver/trust_region.h"
+#include "storage/unsaved_changes.h"
 
 void shell_reset() {
     command_keys_reset();
@@ -15,6 +16,7 @@ void shell_reset() {
     model_loading = 0;
     current_message = 0;
     solve_pending = 0;
+    model_unsaved = 0;
     legend_on = 1;
     title_line_char = 0xCD;
     heading_line_char = 0xC4;

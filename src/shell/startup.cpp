@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/text.h"
 #include "core/work_objects.h"
@@ -22,6 +24,7 @@
 #include "sheets/window.h"
 #include "shell/command_keys.h"
 #include "shell/configuration.h"
+#include "shell/emergency_save.h"
 #include "shell/main_loop.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
@@ -68,11 +71,44 @@ constexpr int NOTICE_WIDTH = 50;
 constexpr int NOTICE_HEIGHT = NOTICE_LINE_COUNT + 2;
 constexpr int NOTICE_COLUMN = (80 - NOTICE_WIDTH) / 2;
 constexpr int NOTICE_ROW = (25 - NOTICE_HEIGHT) / 2;
+constexpr int NOTICE_TEXT_WIDTH = NOTICE_WIDTH - 2;
+constexpr int MOST_PATH_LINES = 3;  // the frame then ends on the screen's last row
+
+// Lines for the end of the notice when recovery files from an emergency
+// save exist: what they are and where the newest is, its path broken at
+// "/" into lines that fit the frame (cut at the front when too long).
+static std::vector<std::string> recovery_lines() {
+    std::vector<std::string> lines;
+    std::string path;
+    int count = find_recovery_files(path);
+    if (count == 0) return lines;
+    lines.emplace_back(count == 1 ? "Changes not saved were kept last time in"
+                                  : "Changes not saved were kept; the newest in");
+    std::vector<std::string> parts;
+    std::string rest = path;
+    while (static_cast<int>(rest.size()) > NOTICE_TEXT_WIDTH) {
+        std::size_t cut = rest.rfind('/', NOTICE_TEXT_WIDTH - 1);
+        if (cut == std::string::npos || cut == 0) cut = NOTICE_TEXT_WIDTH - 1;
+        parts.push_back(rest.substr(0, cut + 1));
+        rest = rest.substr(cut + 1);
+    }
+    parts.push_back(rest);
+    if (static_cast<int>(parts.size()) > MOST_PATH_LINES) {
+        parts.erase(parts.begin(), parts.end() - MOST_PATH_LINES);
+        std::string& first = parts.front();
+        first = "..." + first.substr(first.size() > NOTICE_TEXT_WIDTH - 3 ? first.size() - (NOTICE_TEXT_WIDTH - 3) : 0);
+    }
+    lines.insert(lines.end(), parts.begin(), parts.end());
+    lines.emplace_back("");
+    return lines;
+}
 
 static void draw_notice() {
+    std::vector<std::string> extra = recovery_lines();
+    int height = NOTICE_HEIGHT + static_cast<int>(extra.size());
     int right = NOTICE_COLUMN + NOTICE_WIDTH - 1;
-    int bottom = NOTICE_ROW + NOTICE_HEIGHT - 1;
-    fill_rect(NOTICE_COLUMN, NOTICE_ROW, NOTICE_WIDTH, NOTICE_HEIGHT, ATTR_PLAIN);
+    int bottom = NOTICE_ROW + height - 1;
+    fill_rect(NOTICE_COLUMN, NOTICE_ROW, NOTICE_WIDTH, height, ATTR_PLAIN);
     for (int column = NOTICE_COLUMN + 1; column < right; ++column) {
         write_char(column, NOTICE_ROW, 0xCD, ATTR_PLAIN);
         write_char(column, bottom, 0xCD, ATTR_PLAIN);
@@ -81,11 +117,13 @@ static void draw_notice() {
     write_char(right, NOTICE_ROW, 0xBB, ATTR_PLAIN);
     write_char(NOTICE_COLUMN, bottom, 0xC8, ATTR_PLAIN);
     write_char(right, bottom, 0xBC, ATTR_PLAIN);
-    for (int line = 0; line < NOTICE_LINE_COUNT; ++line) {
+    int count = NOTICE_LINE_COUNT + static_cast<int>(extra.size());
+    for (int line = 0; line < count; ++line) {
         int row = NOTICE_ROW + 1 + line;
+        const char* text = line < NOTICE_LINE_COUNT ? notice_lines[line] : extra[line - NOTICE_LINE_COUNT].c_str();
         write_char(NOTICE_COLUMN, row, 0xBA, ATTR_PLAIN);
-        int length = static_cast<int>(std::strlen(notice_lines[line]));
-        write_text(NOTICE_COLUMN + (NOTICE_WIDTH - length) / 2, row, notice_lines[line], ATTR_PLAIN);
+        int length = static_cast<int>(std::strlen(text));
+        write_text(NOTICE_COLUMN + (NOTICE_WIDTH - length) / 2, row, text, ATTR_PLAIN);
         write_char(right, row, 0xBA, ATTR_PLAIN);
     }
     hide_cursor();
@@ -136,6 +174,7 @@ int initialise(int argc, char** argv) {
     if (!field_editor_init()) return 0;
     storage_file = file_create();
     if (!storage_file) return 0;
+    install_emergency_save();
     int configuration_valid = read_configuration();
 
     set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);

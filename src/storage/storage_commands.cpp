@@ -18,6 +18,7 @@
 #include "storage/fixed_text.h"
 #include "storage/model_file.h"
 #include "storage/prompt_editor.h"
+#include "storage/unsaved_changes.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ void save_command(int prompt, int kind) {
             show_error_message(MSG_INCOMPLETE_SAVE);
         } else if (is_failure(error)) {
             show_file_error(error);
+        } else if (kind == SAVE_WHOLE_MODEL && written > 0) {
+            note_model_saved();
         }
     }
     free_selection();
@@ -200,6 +203,7 @@ int report_load(int outcome, int file_error) {
 }
 
 void load_open_model() {
+    bool into_empty_model = model_is_empty() != 0;  // then the model is what the files hold
     TextBuffer* progress = text_create(PROGRESS_BYTES);
     if (progress) {
         set_message(progress, MSG_LOADING);
@@ -222,6 +226,7 @@ void load_open_model() {
     }
     text_free(progress);
     free_selection();
+    if (into_empty_model) note_model_saved();
 }
 
 void load_command() {

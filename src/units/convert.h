@@ -3,8 +3,8 @@
 // A unit row says that x in its `from` unit equals x * multiplyBy + addOffset
 // in its `to` unit; the same row serves the other direction. A conversion
 // from A to B uses a direct row when there is one, otherwise a chain found
-// depth first in row order; rows marked busy are skipped so that a chain
-// never uses a row twice and cycles do not loop.
+// depth first in row order that enters each unit at most once, so its cost
+// grows with the rows and cycles do not loop. Rows marked busy are skipped.
 #pragma once
 
 #include "core/names.h"

@@ -63,6 +63,33 @@ TEST(FormatNumber, FieldWidthsAndRounding) {
         {0.4, 1, sheet, "0"},
         {1, 0, sheet, ""},
         {-1, 1, sheet, ">"},
+        // The exponent's width changes at 10 and 100 either way: each
+        // boundary at the narrowest width that holds it, and one less.
+        {1.5e9, 3, sheet, "2E9"},
+        {1.5e9, 2, sheet, ">>"},
+        {1.5e10, 4, sheet, "2E10"},
+        {1.5e10, 5, sheet, "2E10 "},
+        {1.5e10, 3, sheet, ">>>"},
+        {1.5e99, 4, sheet, "2E99"},
+        {1.5e99, 3, sheet, ">>>"},
+        {1.5e100, 5, sheet, "2E100"},
+        {1.5e100, 4, sheet, ">>>>"},
+        {-1.5e10, 5, sheet, "-2E10"},
+        {-1.5e10, 4, sheet, ">>>>"},
+        {9.6e9, 3, sheet, ">>>"},  // rounding carries into the exponent 10
+        {9.6e9, 4, sheet, "1E10"},
+        {9.6e99, 4, sheet, ">>>>"},
+        {9.6e99, 5, sheet, "1E100"},
+        {1.5e-9, 4, sheet, "2E-9"},
+        {1.5e-9, 3, sheet, "0  "},  // too small to show: zero at this width
+        {1.5e-10, 5, sheet, "2E-10"},
+        {1.5e-10, 4, sheet, "0   "},
+        {1.5e-99, 5, sheet, "2E-99"},
+        {1.5e-99, 4, sheet, "0   "},
+        {1.5e-100, 6, sheet, "2E-100"},
+        {1.5e-100, 5, sheet, "0    "},
+        {9.6e-11, 5, sheet, "1E-10"},  // rounding carries up to the exponent -10
+        {9.6e-10, 4, sheet, "1E-9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fmt(c.number, c.width, c.format), c.expected) << c.number << " in width " << c.width;

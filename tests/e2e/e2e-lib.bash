@@ -8,7 +8,7 @@ e2e_start() {
   E2E_DIR="$(mktemp -d)"
   trap 'e2e_cleanup' EXIT
   tmux -u new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    "env -i HOME='$E2E_DIR' PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile"
+    "env -i HOME='$E2E_DIR' HISTFILE= PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile"
   tmux set-option -t "$E2E_SESSION" status off >/dev/null
   e2e_send_line "PS1='$ '"
 }

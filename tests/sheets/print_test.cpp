@@ -1,8 +1,11 @@
 // Printing: the pages that reach the printer, byte for byte. Without a
 // spooler the job lands in LPT1.PRN in the working directory, which each
 // test makes fresh. The page machinery is driven directly for listings
-// longer than any sheet; the Print command is driven at the keyboard.
+// longer than any sheet; the Print command is driven at the keyboard, on a
+// UTF-8 locale, so its pages read back as UTF-8 with Unicode box lines.
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,8 +155,21 @@ TEST_F(PrintPages, PrintedLinesScrollPastOnTheScreen) {
 
 // ---- The Print command at the keyboard ------------------------------------
 
-const std::string DOUBLE_LINE = "\xCD";
-const std::string SINGLE_LINE = "\xC4";
+const std::string DOUBLE_LINE = "\u2550";  // ═, code page 437 0xCD
+const std::string SINGLE_LINE = "\u2500";  // ─, code page 437 0xC4
+
+// True when the bytes are well-formed UTF-8 (lead and continuation bytes).
+bool valid_utf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra > 3 || i + extra >= bytes.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
 
 std::string repeat(const std::string& piece, int count) {
     std::string out;
@@ -170,6 +186,7 @@ const std::string VARIABLE_HEADER = "St Input" + repeat(SINGLE_LINE, 4) + " Name
 class PrintCommand : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
         printer_set_command("zavrin-no-such-spooler");
         h.start();
         // y, x and z listed by the rule; y's input 2, x's input 1/3. The
@@ -185,6 +202,7 @@ protected:
         printer_set_command(nullptr);
         break_after_polls(0);
         take_break();
+        std::setlocale(LC_CTYPE, "C");
     }
     std::string row_text(int r) const {
         std::string s = h.line(r);
@@ -207,11 +225,44 @@ TEST_F(PrintCommand, ThreeRowsOfTheVariableSheetMakeOnePage) {
     EXPECT_EQ(read_file("LPT1.PRN"), page({VARIABLE_TITLE, VARIABLE_HEADER, "   2         y",
                                            "   .33333333 x", "             z"},
                                           1));
-    // The screen is repainted: the sheets, the status line, a blank message line.
-    EXPECT_EQ(row_text(1), "");
+    // The screen is repainted: the sheets, the status line, and the message
+    // line says where the pages went, until the next key.
+    EXPECT_EQ(row_text(1), "Printed to " + dir.path() + "/LPT1.PRN");
     EXPECT_NE(h.line(2).find("VARIABLE SHEET"), std::string::npos);
     EXPECT_EQ(h.line(0).substr(0, 13), "(1i) Input: 2");
     EXPECT_NE(h.line(13).find("RULE SHEET"), std::string::npos);
+    h.keys({KEY_DOWN});  // dismissed by a key, which is carried out
+    EXPECT_EQ(row_text(1), "");
+    EXPECT_EQ(h.line(0).substr(0, 4), "(2i)");
+}
+
+TEST_F(PrintCommand, PagesReadBackAsUtf8WithBoxLines) {
+    h.keys({'/', 'P', KEY_ENTER});
+    std::string printed = read_file("LPT1.PRN");
+    EXPECT_TRUE(valid_utf8(printed));
+    EXPECT_EQ(printed.rfind(VARIABLE_TITLE + "\r\n" + VARIABLE_HEADER + "\r\n", 0), 0u);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 66);
+    EXPECT_EQ(printed.find('\xCD'), std::string::npos);  // no code page 437 byte left
+}
+
+TEST_F(PrintCommand, ALongPathKeepsItsEndOnTheMessageLine) {
+    std::string deep(60, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    h.keys({'/', 'P', KEY_ENTER});
+    std::string full = dir.path() + "/" + deep + "/LPT1.PRN";
+    ASSERT_GT(full.size(), 79u - 11u);
+    std::string shown = row_text(1);
+    EXPECT_EQ(shown.size(), 79u);
+    EXPECT_EQ(shown, "Printed to ..." + full.substr(full.size() - (79 - 14)));
+}
+
+TEST_F(PrintCommand, OtherLocalesGetAsciiLookAlikes) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    h.keys({'/', 'P', KEY_ENTER});
+    std::string printed = read_file("LPT1.PRN");
+    EXPECT_EQ(printed.rfind(repeat("=", 20) + " VARIABLE SHEET " + repeat("=", 44) + "\r\nSt Input---- Name---", 0), 0u);
+    EXPECT_TRUE(std::all_of(printed.begin(), printed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
 TEST_F(PrintCommand, RangeMarkedUpwardsAndAnEmptyRow) {
@@ -259,7 +310,7 @@ TEST_F(PrintCommand, BreakStopsPrintingWithoutAMessage) {
     break_after_polls(2);  // while the header line is printed
     h.keys({KEY_ENTER});
     EXPECT_EQ(read_file("LPT1.PRN"), VARIABLE_TITLE + "\r\n");
-    EXPECT_EQ(row_text(1), "");
+    EXPECT_EQ(row_text(1), "");  // no message, not even where the lines went
     EXPECT_EQ(break_flag, 0);
     EXPECT_NE(h.line(2).find("VARIABLE SHEET"), std::string::npos);
 }

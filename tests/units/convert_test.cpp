@@ -112,6 +112,25 @@ TEST_F(UnitConversion, NewRowDerivesItsFactors) {
     expect_idle_rows();
 }
 
+// Only a row whose factors are both still the defaults is derived: a
+// Multiply By or an Add Offset typed before the units stays as typed.
+TEST_F(UnitConversion, DerivationKeepsTypedFactors) {
+    row("m", "cm", 100);
+    row("cm", "mm", 10);
+    struct Case {
+        double multiply, add;
+    } const cases[] = {{5, 0}, {1, 3}, {2.5, -1}, {0, 0}};
+    for (const Case& c : cases) {
+        for (const char* to : {"mm", "lb"}) {  // with a chain, and with none
+            UnitRow* r = row("m", to, c.multiply, c.add);
+            derive_unit_factors(r);
+            EXPECT_EQ(r->multiplyBy, c.multiply) << to << " " << c.multiply << " " << c.add;
+            EXPECT_EQ(r->addOffset, c.add) << to << " " << c.multiply << " " << c.add;
+        }
+    }
+    expect_idle_rows();
+}
+
 TEST_F(UnitConversion, DrawnValueShowsConvertedOrQuestionMark) {
     row("ft", "in", 12);
     Value* v = value_new_constant(2);
