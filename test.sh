@@ -57,4 +57,11 @@ for t in tests/e2e/*.sh; do
   ZAVRIN_BIN="$PWD/build-test/zavrin" timeout 900 bash "$t"
 done
 
+# ---- Fuzzing -------------------------------------------------------------
+# Each libFuzzer target (tests/fuzz) runs for a short fixed time in a clang
+# build of its own; a crash or sanitizer report fails the run. Without clang
+# the script says SKIPPED and fuzzing is left out.
+bash tools/run-fuzz.sh
+# ---------------------------------------------------------------------------
+
 echo "All tests passed."

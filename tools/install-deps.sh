@@ -4,10 +4,11 @@
 # rebuilds and fresh clones quick), ncursesw, GoogleTest and Google
 # Benchmark, tmux for the terminal tests, git for the fresh-clone check, and
 # man-db, groff-base, dpkg-dev and file for checking the manual page and
-# building the Debian package.
+# building the Debian package, clang and libclang-rt-dev (its libFuzzer and
+# sanitizer runtimes) for the fuzz targets.
 set -euo pipefail
 packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux python3 git
-          man-db groff-base dpkg-dev file)
+          man-db groff-base dpkg-dev file clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

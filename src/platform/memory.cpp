@@ -4,10 +4,25 @@
 // 16-byte header holding its size; free blocks are kept in address order
 // and joined with their neighbours when released, so the arena does not
 // fragment into useless slivers during long editing sessions.
+//
+// In an AddressSanitizer build the arena tells the sanitizer what may be
+// touched: only the bytes asked for in a live block are addressable; block
+// headers, the slack after each block, a red zone of HEAP_RED_ZONE bytes
+// behind it and every free block are poisoned, so an overflow or a use
+// after release inside the arena is reported like one on the C heap. The
+// allocator's own bookkeeping runs uninstrumented to read the headers.
 #include "platform/memory.h"
 
 #include <cstdint>
 #include <cstring>
+
+#if HEAP_POISONING
+#include <sanitizer/asan_interface.h>
+#define ARENA_BOOKKEEPING __attribute__((no_sanitize("address")))
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ARENA_BOOKKEEPING
+#endif
 
 namespace {
 
@@ -35,24 +50,25 @@ std::size_t round_up(std::size_t n) { return (n + ALIGN - 1) / ALIGN * ALIGN; }
 
 }  // namespace
 
-void heap_reset(std::size_t bytes) {
+ARENA_BOOKKEEPING void heap_reset(std::size_t bytes) {
     if (bytes == 0 || bytes > HEAP_ARENA_BYTES) bytes = HEAP_ARENA_BYTES;
     arena_size = bytes / ALIGN * ALIGN;
     free_list = reinterpret_cast<FreeBlock*>(arena);
     free_list->size = arena_size;
     free_list->next = nullptr;
     arena_ready = true;
+    ASAN_POISON_MEMORY_REGION(arena, sizeof arena);
     allocations = 0;
     fail_countdown = -1;
 }
 
 void heap_fail_after(long n) { fail_countdown = n; }
 
-void* alloc_zeroed(std::size_t count) {
+ARENA_BOOKKEEPING void* alloc_zeroed(std::size_t count) {
     ensure_ready();
     if (fail_countdown == 0) return nullptr;
     if (fail_countdown > 0) --fail_countdown;
-    std::size_t need = round_up(count + HEADER);
+    std::size_t need = round_up(count + HEADER + HEAP_RED_ZONE);
     if (need < sizeof(FreeBlock) + HEADER) need = round_up(sizeof(FreeBlock) + HEADER);
     FreeBlock** link = &free_list;
     while (*link) {
@@ -69,7 +85,12 @@ void* alloc_zeroed(std::size_t count) {
                 *link = b->next;
             }
             *reinterpret_cast<std::size_t*>(start) = need;
+#if HEAP_POISONING
+            ASAN_UNPOISON_MEMORY_REGION(start + HEADER, count);
+            std::memset(start + HEADER, 0, count);
+#else
             std::memset(start + HEADER, 0, need - HEADER);
+#endif
             ++allocations;
             return start + HEADER;
         }
@@ -78,10 +99,11 @@ void* alloc_zeroed(std::size_t count) {
     return nullptr;
 }
 
-void release(void* block) {
+ARENA_BOOKKEEPING void release(void* block) {
     if (!block) return;
     unsigned char* start = static_cast<unsigned char*>(block) - HEADER;
     std::size_t size = *reinterpret_cast<std::size_t*>(start);
+    ASAN_POISON_MEMORY_REGION(start, size);
     FreeBlock* f = reinterpret_cast<FreeBlock*>(start);
     f->size = size;
     // Insert in address order, then join with the neighbours.
@@ -103,7 +125,7 @@ void release(void* block) {
     }
 }
 
-std::size_t heap_free_blocks() {
+ARENA_BOOKKEEPING std::size_t heap_free_blocks() {
     ensure_ready();
     std::size_t blocks = 0;
     for (FreeBlock* b = free_list; b; b = b->next)

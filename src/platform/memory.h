@@ -13,6 +13,22 @@
 // The arena's size in bytes.
 constexpr std::size_t HEAP_ARENA_BYTES = 600 * 1024;
 
+// Whether the arena poisons what is not handed out (an AddressSanitizer
+// build), and the red zone it then keeps behind every block, which costs
+// arena space: a block takes its size, a 16-byte header, this red zone,
+// rounded up to 16 bytes.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_POISONING 1
+#endif
+#endif
+#ifndef HEAP_POISONING
+#define HEAP_POISONING 0
+#endif
+constexpr std::size_t HEAP_RED_ZONE = HEAP_POISONING ? 16 : 0;
+
 // Returns a zero-filled block of `count` bytes, or nullptr when the arena
 // cannot hold it (or a test asked this allocation to fail). The caller owns
 // the block and gives it back with `release`.

@@ -106,6 +106,10 @@ const FieldReader* find_field(const FieldReader (&table)[N], int letter) {
 
 int read_field_value(Sheet* sheet, int letter, TextBuffer* value) {
     letter = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter;
+    // A carriage return inside a value line (a file made by hand) is read
+    // as the blank the writer would write for it: no field holds one.
+    for (int i = 0; i < value->length; ++i)
+        if (value->data[i] == '\r') value->data[i] = ' ';
     const FieldReader* field = nullptr;
     if (sheet == variable_sheet) {
         field = find_field(variable_fields, letter);
