@@ -8,6 +8,7 @@
 // bottom), row 24 the bottom border; everything in attr_menu except the key
 // names of the legend and "(More)", which are in attr_key.
 #include "help/help_state.h"
+#include "help/viewer_frame.h"
 
 #include "core/text.h"
 #include "platform/attributes.h"
@@ -15,15 +16,17 @@
 #include "platform/files.h"
 #include "platform/screen.h"
 
+static_assert(HELP_TEXT_WIDTH == VIEWER_TEXT_WIDTH);
+
 namespace {
 
-constexpr int LEFT = 28;
-constexpr int WIDTH = 52;
+constexpr int LEFT = VIEWER_LEFT;
+constexpr int WIDTH = VIEWER_WIDTH;
 constexpr int RIGHT = LEFT + WIDTH - 1;
-constexpr int TEXT_COLUMN = 30;
-constexpr int FIRST_TEXT_ROW = 3;
-constexpr int LAST_TEXT_ROW = 23;
-constexpr int MORE_COLUMN = 72;
+constexpr int TEXT_COLUMN = VIEWER_TEXT_COLUMN;
+constexpr int FIRST_TEXT_ROW = VIEWER_FIRST_TEXT_ROW;
+constexpr int LAST_TEXT_ROW = VIEWER_LAST_TEXT_ROW;
+constexpr int MORE_COLUMN = VIEWER_MORE_COLUMN;
 
 constexpr unsigned char V_LINE = 0xB3, H_LINE = 0xC4, DOUBLE_H = 0xCD;
 constexpr unsigned char TOP_LEFT = 0xDA, TOP_RIGHT = 0xBF, BOTTOM_LEFT = 0xC0, BOTTOM_RIGHT = 0xD9;
@@ -31,7 +34,7 @@ constexpr unsigned char TEE_LEFT = 0xC3, TEE_RIGHT = 0xB4, DOUBLE_TEE_LEFT = 0xC
 
 // The legend of row 1: pieces separated by byte 1, alternately in attr_key
 // and attr_menu, beginning with attr_key.
-const char legend[] = "PgDn   PgUp   L\1ast topic   \1I\1ndex   \1F1   Q\1uit";
+const char help_legend[] = "PgDn   PgUp   L\1ast topic   \1I\1ndex   \1F1   Q\1uit";
 
 void draw_border(int row, unsigned char left, unsigned char fill, unsigned char right) {
     write_char(LEFT, row, left, attr_menu);
@@ -39,7 +42,18 @@ void draw_border(int row, unsigned char left, unsigned char fill, unsigned char 
     write_char(RIGHT, row, right, attr_menu);
 }
 
-void draw_legend() {
+// A title centred in the top border between blanks, as " Related Topics "
+// is in its separator.
+void draw_title(const char* title) {
+    int length = 0;
+    while (title[length]) ++length;
+    int column = LEFT + 1 + (WIDTH - 2 - (length + 2)) / 2;
+    write_char(column++, 0, ' ', attr_menu);
+    write_text(column, 0, title, attr_menu);
+    write_char(column + length, 0, ' ', attr_menu);
+}
+
+void draw_legend(const char* legend) {
     set_output_position(31, 1);
     int key = 1;
     for (const char* p = legend; *p; ++p) {
@@ -56,7 +70,7 @@ int last_text_row() { return help.relatedCount > 0 ? LAST_TEXT_ROW - 1 - help.re
 
 void blank_rows(int from, int to, int more) {
     for (int row = from; row <= to; ++row) draw_help_row(row, nullptr, 0);
-    if (more && to >= FIRST_TEXT_ROW) write_text(MORE_COLUMN, to, "(More)", attr_key);
+    if (more && to >= FIRST_TEXT_ROW) draw_viewer_more(to);
 }
 
 void draw_related() {
@@ -86,21 +100,28 @@ void draw_related() {
 
 }  // namespace
 
-void draw_help_row(int row, const unsigned char* text, int length) {
+void draw_viewer_row(int row, const unsigned char* text, int length) {
     write_char(LEFT, row, V_LINE, attr_menu);
     fill_rect(LEFT + 1, row, WIDTH - 2, 1, attr_menu);
-    if (length > HELP_TEXT_WIDTH) length = HELP_TEXT_WIDTH;
+    if (length > VIEWER_TEXT_WIDTH) length = VIEWER_TEXT_WIDTH;
     if (text && length > 0) write_text(TEXT_COLUMN, row, text, length, attr_menu);
     write_char(RIGHT, row, V_LINE, attr_menu);
 }
 
-void draw_help_frame() {
+void draw_viewer_more(int row) { write_text(MORE_COLUMN, row, "(More)", attr_key); }
+
+void draw_viewer_frame(const char* legend, const char* title) {
     draw_border(0, TOP_LEFT, H_LINE, TOP_RIGHT);
-    for (int row = 1; row <= LAST_TEXT_ROW; ++row) draw_help_row(row, nullptr, 0);
+    if (title) draw_title(title);
+    for (int row = 1; row <= LAST_TEXT_ROW; ++row) draw_viewer_row(row, nullptr, 0);
     draw_border(2, TEE_LEFT, H_LINE, TEE_RIGHT);
     draw_border(24, BOTTOM_LEFT, H_LINE, BOTTOM_RIGHT);
-    draw_legend();
+    draw_legend(legend);
 }
+
+void draw_help_row(int row, const unsigned char* text, int length) { draw_viewer_row(row, text, length); }
+
+void draw_help_frame() { draw_viewer_frame(help_legend, nullptr); }
 
 int show_screen() {
     if (help.historyCount < HELP_HISTORY_SIZE) {

@@ -4,11 +4,16 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 
 volatile std::sig_atomic_t break_flag = 0;
 volatile std::sig_atomic_t break_serial = 0;
+
+namespace {
+void nothing() {}
+}  // namespace
+
+void (*break_present_hook)() = nothing;
+void (*break_flush_hook)() = nothing;
 
 namespace {
 
@@ -36,7 +41,7 @@ int break_pending() {
     long now = now_ms();
     if (now - last_present_ms >= PRESENT_EVERY_MS) {
         last_present_ms = now;
-        present_screen();
+        break_present_hook();
     }
     return break_flag ? 1 : 0;
 }
@@ -44,7 +49,7 @@ int break_pending() {
 int take_break() {
     int was = __atomic_exchange_n(&break_flag, 0, __ATOMIC_SEQ_CST);
     if (!was) return 0;
-    flush_keyboard();
+    break_flush_hook();
     return 1;
 }
 

@@ -15,6 +15,14 @@ extern volatile std::sig_atomic_t break_flag;
 // with the count they last saw to deliver one Ctrl-Break word per break.
 extern volatile std::sig_atomic_t break_serial;
 
+// What keeps the terminal current: break_pending presents the screen
+// through break_present_hook, take_break empties the keyboard through
+// break_flush_hook. Both do nothing until the screen and the keyboard are
+// there (the full-screen program installs present_screen and
+// flush_keyboard), so code that polls the break runs headless as well.
+extern void (*break_present_hook)();
+extern void (*break_flush_hook)();
+
 // Sets the flag as the break handler does. Safe inside a signal handler.
 void raise_break();
 

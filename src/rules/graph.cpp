@@ -7,7 +7,7 @@
 #include "rules/graph.h"
 
 #include "platform/memory.h"
-#include "shell/status_line.h"
+#include "sheets/model_state.h"
 
 RuleNode* new_node(int operand_count, OperatorDescriptor* op) {
     Value* result = value_create();

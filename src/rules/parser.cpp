@@ -21,7 +21,7 @@
 #include "rules/functions.h"
 #include "rules/parser_internal.h"
 #include "sheets/sheet.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "solver/solver_hooks.h"
 
 int16_t load_warning = 0;

@@ -8,7 +8,7 @@
 
 #include "sheets/field_ops.h"
 #include "sheets/field_text.h"
-#include "shell/messages.h"
+#include "core/messages.h"
 
 unsigned char disk_index_command = '+';
 

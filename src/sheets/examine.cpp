@@ -10,7 +10,7 @@
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/message_line.h"
-#include "shell/messages.h"
+#include "core/messages.h"
 #include "sheets/field_accept.h"
 #include "sheets/sheet.h"
 #include "sheets/window.h"

@@ -3,8 +3,8 @@
 
 #include "core/value.h"
 #include "core/work_objects.h"
-#include "shell/message_line.h"
-#include "shell/messages.h"
+#include "core/messages.h"
+#include "sheets/display_hooks.h"
 #include "sheets/sheet.h"
 #include "solver/value_entry.h"
 
@@ -155,7 +155,7 @@ int accept_text(TextBuffer* text) {
         if (cls->freeRow) cls->freeRow(object);
     }
     if (row_replaced && now != object) follow_replaced_object(object, now);
-    if (now) object_changed(now, sheet);
+    if (now) display_hooks.objectChanged(now, sheet);
     return 0;
 }
 
@@ -166,12 +166,4 @@ void append_edit_message(TextBuffer* b, int result) {
         append_message(b, result);
 }
 
-void show_edit_error(int result) {
-    if (result == MSG_OUT_OF_MEMORY) {
-        report_out_of_memory();
-    } else if (result == EDIT_MESSAGE_TEXT) {
-        show_error(edit_error_text);  // help_error_context stays 700 plus the code
-    } else if (result != 0) {
-        show_error_message(result);
-    }
-}
+void show_edit_error(int result) { display_hooks.showEditError(result); }

@@ -2,7 +2,7 @@
 #include "sheets/field_editor.h"
 
 #include "core/format.h"
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -25,6 +25,13 @@ TextBuffer* prompt_buffer = nullptr; // line 1 while editing
 
 enum EditorResult { EDIT_ACCEPTED, EDIT_CANCELLED };
 
+// The refusal of the previous attempt (0 for none) and its help topic
+// number: the message number, or 700 plus the code of an evaluation error.
+struct Refusal {
+    int message;
+    int help;
+};
+
 void show_prompt(bool edit_mode, int message) {
     text_clear(prompt_buffer);
     if (edit_mode) text_append(prompt_buffer, "(Edit) ");
@@ -46,13 +53,22 @@ EditorResult run_single_key_editor(bool edit_mode) {
 }
 
 // The prompt line while a line field is edited: "(Edit) " in edit mode and
-// the refusal of the previous attempt.
-void paint_edit_prompt(bool edit_mode, void* context) { show_prompt(edit_mode, *static_cast<int*>(context)); }
+// the refusal of the previous attempt. While the refusal is shown, help
+// explains it, as it explains an error on the message line.
+void paint_edit_prompt(bool edit_mode, void* context) {
+    const Refusal& refusal = *static_cast<const Refusal*>(context);
+    show_prompt(edit_mode, refusal.message);
+    if (refusal.message) help_error_context = static_cast<int16_t>(refusal.help);
+}
 
-EditorResult run_line_editor(const LinePlace& place, bool& edit_mode, int message) {
-    LineEditResult r = edit_line(edit_buffer, edit_buffer->cursor, place, edit_mode, paint_edit_prompt, &message);
+EditorResult run_line_editor(const LinePlace& place, bool& edit_mode, Refusal refusal) {
+    LineEditResult r = edit_line(edit_buffer, edit_buffer->cursor, place, edit_mode, paint_edit_prompt, &refusal);
     return r == LINE_ACCEPTED ? EDIT_ACCEPTED : EDIT_CANCELLED;
 }
+
+// The help topic number of a pipeline result; an evaluation error's was
+// set by value entry as it failed.
+int refusal_help(int result) { return result == EDIT_MESSAGE_TEXT ? help_error_context : result; }
 
 void redraw_field_line() {
     hide_cursor();
@@ -85,12 +101,13 @@ namespace {
 // accepted or the edit is cancelled. `message` is the refusal of a previous
 // attempt (0 for none), shown after "(Edit) ".
 void edit_until_done(FieldDescriptor* field, bool edit_mode, int message) {
+    Refusal refusal{message, message ? refusal_help(message) : 0};
     bool single_key = field->kind <= 3;
     LinePlace place{cursor_column_start(current_view), cursor_screen_line(current_view),
                     single_key ? 1 : cursor_width(current_view)};
     hide_highlight();
     for (;;) {
-        EditorResult outcome = single_key ? run_single_key_editor(edit_mode) : run_line_editor(place, edit_mode, message);
+        EditorResult outcome = single_key ? run_single_key_editor(edit_mode) : run_line_editor(place, edit_mode, refusal);
         if (outcome == EDIT_CANCELLED) {
             redraw_field_line();
             return;
@@ -108,7 +125,7 @@ void edit_until_done(FieldDescriptor* field, bool edit_mode, int message) {
         }
         beep();
         edit_mode = true;
-        message = result;
+        refusal = Refusal{result, refusal_help(result)};
         text_clear(edit_buffer);
         text_append_buffer(edit_buffer, kept_text, 0);
         edit_buffer->cursor = 0;

@@ -1,7 +1,7 @@
 // The line editor's keys, horizontal scrolling and cursor movement.
 #include "sheets/line_editor.h"
 
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"

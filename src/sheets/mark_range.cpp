@@ -70,6 +70,7 @@ int mark_range(int prompt, int show_block, int restrict_switch, int check_form_m
     mark_start_row = current_view->row;
     mark_start_form_mode = current_view->formMode;
     mark_column = one_column ? current_view->column : -1;
+    int16_t outer = help_prompt_context;  // the prompt's context ends with it
     help_prompt_context = static_cast<int16_t>(prompt);
     if (show_block) {
         push_spare_view();
@@ -114,6 +115,7 @@ int mark_range(int prompt, int show_block, int restrict_switch, int check_form_m
         if (other_view) refresh_view(other_view);
         refresh_view(current_view);
     }
+    help_prompt_context = outer;
     return result;
 }
 

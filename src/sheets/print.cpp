@@ -6,7 +6,7 @@
 #include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/screen.h"
-#include "shell/messages.h"
+#include "core/messages.h"
 
 int16_t print_page_number = 1;
 int16_t print_line_count = 0;

@@ -2,7 +2,7 @@
 #include "platform/chars.h"
 #include "rules/graph.h"
 #include "rules/parser.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "sheets/field_accept.h"
 #include "sheets/field_accepts.h"
 #include "sheets/sheet.h"

@@ -239,6 +239,8 @@ int store_in_current_row(void* object);
 int list_variable(Variable* variable, int redraw);
 
 // ---- Change notification -------------------------------------------------------
+// These are the windows' (sheets/redraw.cpp); the engine reaches them only
+// through display_hooks (sheets/display_hooks.h).
 
 // Run after a row object of the sheet changed: inside a redraw batch, calls the
 // class's rowChanged if it has one, else marks the lines showing the object in

@@ -10,7 +10,8 @@
 #include "sheets/field_accepts.h"
 #include "solver/solve_command.h"
 #include "units/unit_fields.h"
-#include "sheets/window.h"
+#include "sheets/display_hooks.h"
+#include "sheets/views.h"
 
 SheetClass variable_sheet_class;
 SheetClass rule_sheet_class;
@@ -187,9 +188,7 @@ int sheets_init() {
     window_switch_flag = 0;
     row_replaced = row_cleared = 0;
     auto_listing = 1;
-    mark_active = 0;
-    mark_column = -1;
-    reset_redraw_batch();
+    display_hooks.resetMarks();
     variable_sheet = make_lettered_sheet(&variable_sheet_class, 'v');
     rule_sheet = make_lettered_sheet(&rule_sheet_class, 'r');
     unit_sheet = make_lettered_sheet(&unit_sheet_class, 'u');

@@ -2,7 +2,7 @@
 #include "core/format.h"
 #include "core/value.h"
 #include "platform/memory.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "sheets/field_accept.h"
 #include "sheets/field_accepts.h"
 

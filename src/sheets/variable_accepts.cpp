@@ -5,7 +5,7 @@
 #include "core/value.h"
 #include "platform/chars.h"
 #include "platform/memory.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "sheets/field_accept.h"
 #include "sheets/field_accepts.h"
 #include "sheets/field_ops.h"

@@ -8,7 +8,7 @@
 #include "core/variable.h"
 #include "sheets/field_ops.h"
 #include "sheets/field_text.h"
-#include "shell/messages.h"
+#include "core/messages.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // it while its row exists.
 #include "platform/memory.h"
 #include "sheets/field_ops.h"
-#include "shell/message_line.h"
-#include "sheets/window.h"
+#include "sheets/model_state.h"
+#include "sheets/display_hooks.h"
 
 int16_t auto_listing = 1;
 
@@ -52,12 +52,12 @@ void variable_mark_rows_showing(SheetView* view, Sheet* sheet, void* object) {
     int visible = view->height - view->headerLines - 1;
     for (int i = 0; i < visible; ++i) {
         int row = view->firstRow + i;
-        if (shows(static_cast<Variable*>(sheet_get_row(sheet, row)), object)) mark_line(view, row);
+        if (shows(static_cast<Variable*>(sheet_get_row(sheet, row)), object)) display_hooks.markLine(view, row);
     }
 }
 
 void subsheet_mark_rows_showing(SheetView* view, Sheet* sheet, void* object) {
-    if (shows(static_cast<Variable*>(sheet->subject), object)) mark_view(view);
+    if (shows(static_cast<Variable*>(sheet->subject), object)) display_hooks.markView(view);
 }
 
 int list_variable(Variable* variable, int redraw) {
@@ -66,6 +66,6 @@ int list_variable(Variable* variable, int redraw) {
     if (index >= 0) return index + 1;
     int slot = sheet_recount(variable_sheet) + 1;
     if (!sheet_set_row(variable_sheet, variable, slot)) return 0;
-    if (redraw) object_changed(variable, variable_sheet);
+    if (redraw) display_hooks.objectChanged(variable, variable_sheet);
     return 0;
 }

@@ -26,18 +26,10 @@
 #include <cstdint>
 
 #include "sheets/sheet.h"
+#include "sheets/sheet_lines.h"
+#include "sheets/views.h"
 
-constexpr int SHEET_AREA_TOP = 2;
-constexpr int SHEET_AREA_HEIGHT = 22;
-constexpr int LOWER_WINDOW_TOP = 13;
-constexpr int HALF_WINDOW_HEIGHT = 11;
-constexpr int FORM_LABEL_WIDTH = 29;  // form values start at this column
-constexpr int FORM_VALUE_WIDTH = 50;
 
-// The characters that fill the title line around the title (0xCD) and underline
-// the column headers (0xC4); the configuration file may switch them to "=", "-".
-extern unsigned char title_line_char;
-extern unsigned char heading_line_char;
 
 // Range marking state (the block commands set it; the display shows the block).
 extern int16_t mark_active;           // 1 while a marked block is shown
@@ -47,23 +39,12 @@ extern int16_t mark_column;           // the marked column, -1 when whole rows a
 
 // ---- Layout and drawing -------------------------------------------------------
 
-// Recomputes firstFormField, headerLines and firstRow so the cursor is on screen.
-void lay_out(SheetView* view);
-// 1 when the view's cursor is on screen.
-int cursor_on_screen(const SheetView* view);
 // Lays out if the cursor is off screen, then draws every line of the view.
 void refresh_view(SheetView* view);
 // Draws one line of the view (0 is the title line).
 void draw_line(SheetView* view, int line);
 // Draws the row lines only.
 void draw_rows(SheetView* view);
-// The text of a window line as it is drawn, 80 characters, built in `text`
-// (printing uses them too): the title line, the column header line, the line
-// of a row (empty for an empty slot) and the line of a form field.
-void compose_title_line(const SheetView* view, TextBuffer* text);
-void compose_header_line(const SheetView* view, TextBuffer* text);
-void compose_row_line(const SheetView* view, int row, TextBuffer* text);
-void compose_form_line(const SheetView* view, int field, TextBuffer* text);
 // Clears the screen, refreshes the other and the current view, redraws the key
 // legend and places the cursor (Ctrl-L).
 void repaint();
@@ -72,8 +53,6 @@ void repaint();
 void place_cell_highlight();
 // Sets the platform highlight span to the view's field cursor without showing it.
 void set_field_highlight(const SheetView* view);
-// The screen line of the view's cursor.
-int cursor_screen_line(const SheetView* view);
 // The first screen column and the width of the view's field cursor.
 int cursor_column_start(const SheetView* view);
 int cursor_width(const SheetView* view);
@@ -86,9 +65,6 @@ int cursor_width(const SheetView* view);
 int move_cursor(int key);
 // The same on any view (the disk index and range marking use it).
 int move_view_cursor(SheetView* view, int key);
-// The number of rows the view's cursor can reach: 16 on the rule sheet, 32
-// elsewhere, the number of form fields in form mode.
-int cursor_limit(const SheetView* view);
 
 // ---- Deferred redraw ----------------------------------------------------------
 
@@ -102,40 +78,3 @@ void redraw_views_showing(Sheet* sheet);
 void redraw_views_of_class(SheetClass* sheetClass);
 // Forgets every mark and the batch nesting (start-up).
 void reset_redraw_batch();
-
-// ---- Views --------------------------------------------------------------------
-
-// A new base view (nothing attached); null when memory is short.
-SheetView* make_view(int top, int height);
-// Stores the view's cursor into its lettered sheet's class, takes the new sheet
-// and the cursor its class remembers (by the view's top), and lays out.
-void attach_view(SheetView* view, Sheet* sheet);
-// Sets top and height on the view and every view below it.
-void set_view_geometry(SheetView* view, int top, int height);
-// Pushes a copy of the current view over it; returns 0 or 61.
-int push_view();
-// Pops the current view (freeing its subsheet unless the view below shows the
-// same sheet). Does nothing on a base view.
-void pop_view();
-// Pushes the spare view as a copy of the current one (range marking, loading)
-// and pops it again.
-void push_spare_view();
-void pop_spare_view();
-// Closes the other window: stores its cursor, frees its views and subsheets.
-void close_other_window();
-// Pops every subsheet view of the current window.
-void pop_to_base_view();
-
-// ---- Window and sheet commands ---------------------------------------------------
-
-// "1": back to one window (beep with one window). "V", "R", "U" (any case):
-// two windows, the new current one showing that sheet. Returns 0 or 61.
-int window_command(int character);
-// Shows the lettered sheet in the current window (subsheet views popped).
-void sheet_command(int letter);
-// ";": the current and the other window change places (beep with one window).
-void switch_window();
-// ">": enters the subsheet of the cursor row; returns 0, 57 or 61.
-int enter_subsheet();
-// "<": leaves the subsheet (beep on a base view).
-void leave_subsheet();

@@ -11,19 +11,12 @@
 #include "platform/screen.h"
 #include "sheets/window.h"
 
-unsigned char title_line_char = 0xCD;
-unsigned char heading_line_char = 0xC4;
-
 int16_t mark_active;
 int16_t mark_start_row;
 int16_t mark_start_form_mode;
 int16_t mark_column;
 
 namespace {
-
-constexpr int TITLE_LEAD = 20;  // line characters before the title
-
-int form_field_count(const SheetView* view) { return view->sheet->sheetClass->formFieldCount; }
 
 // The first screen column of a column (the previous column's right edge).
 int column_start(const SheetClass* sheetClass, int column) {
@@ -87,96 +80,6 @@ void draw_row_line(SheetView* view, int row, int screen_row) {
 
 }  // namespace
 
-void compose_title_line(const SheetView* view, TextBuffer* text) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(text);
-    text_pad_with(text, TITLE_LEAD, title_line_char);
-    text_append_char(text, ' ');
-    if (sheetClass->drawTitle)
-        sheetClass->drawTitle(view->sheet, text);
-    else if (sheetClass->title)
-        text_append(text, sheetClass->title);
-    if (text->length > 80) text->length = 80;
-    text_pad_with(text, 80, title_line_char);
-}
-
-void compose_header_line(const SheetView* view, TextBuffer* text) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(text);
-    for (int i = 0; i < sheetClass->columnCount; ++i) {
-        int end = sheetClass->columns[i].rightEdge;
-        if (sheetClass->fieldTitle) sheetClass->fieldTitle(0, i, text);
-        if (text->length > end - 1) text->length = static_cast<int16_t>(end - 1);
-        text_pad_with(text, end - 1, heading_line_char);
-        text_pad(text, end);
-    }
-    text_pad(text, 80);
-}
-
-void compose_form_line(const SheetView* view, int field, TextBuffer* text) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    text_clear(text);
-    if (field >= 0 && field < sheetClass->formFieldCount) {
-        if (sheetClass->fieldTitle) sheetClass->fieldTitle(1, field, text);
-        if (text->length > FORM_LABEL_WIDTH) text->length = FORM_LABEL_WIDTH;
-        text_pad(text, FORM_LABEL_WIDTH);
-        void* subject = view->sheet->subject;
-        const FieldDescriptor* descriptor = &sheetClass->formFields[field];
-        if (subject && descriptor->draw) descriptor->draw(subject, text, FORM_VALUE_WIDTH);
-        if (text->length > FORM_LABEL_WIDTH + FORM_VALUE_WIDTH) text->length = FORM_LABEL_WIDTH + FORM_VALUE_WIDTH;
-    }
-    text_pad(text, 80);
-}
-
-void compose_row_line(const SheetView* view, int row, TextBuffer* text) {
-    const SheetClass* sheetClass = view->sheet->sheetClass;
-    void* object = sheet_get_row(view->sheet, row);
-    text_clear(text);
-    if (object) {
-        for (int i = 0; i < sheetClass->columnCount; ++i) {
-            const FieldDescriptor* column = &sheetClass->columns[i];
-            int start = column_start(sheetClass, i);
-            int end = column->rightEdge;
-            if (column->draw) column->draw(object, text, end - start - 1);
-            if (text->length > end - 1) text->length = static_cast<int16_t>(end - 1);
-            text_pad(text, end);
-        }
-    }
-    text_pad(text, 80);
-}
-
-int cursor_on_screen(const SheetView* view) {
-    if (view->formMode)
-        return view->firstFormField <= view->row && view->row <= view->firstFormField + view->height - 2;
-    return view->headerLines >= 0 && view->headerLines <= view->height && view->firstRow <= view->row &&
-           view->row <= view->firstRow + view->height - view->headerLines - 2;
-}
-
-void lay_out(SheetView* view) {
-    int height = view->height;
-    int fields = form_field_count(view);
-    if (view->formMode) {
-        int first = 0;
-        if (view->row >= height - 1) first = view->row < height / 2 ? 0 : view->row - height / 2;
-        view->firstFormField = static_cast<int16_t>(first);
-        view->headerLines = static_cast<int16_t>(fields - first + 1);
-        view->firstRow = 0;
-        return;
-    }
-    view->firstFormField = static_cast<int16_t>(fields);
-    view->headerLines = 1;
-    if (view->row < height - 2) {
-        view->firstRow = 0;
-        while (cursor_screen_line(view) - view->top <= (2 * height) / 3 && view->firstFormField > 0) {
-            --view->firstFormField;
-            ++view->headerLines;
-        }
-    } else {
-        int half = (height - 2) / 2;
-        view->firstRow = static_cast<int16_t>(view->row < half ? 0 : view->row - half);
-    }
-}
-
 void draw_line(SheetView* view, int line) {
     if (!view || !view->sheet || line < 0 || line >= view->height) return;
     int screen_row = view->top + line;
@@ -199,11 +102,6 @@ void refresh_view(SheetView* view) {
     if (!view || !view->sheet) return;
     if (!cursor_on_screen(view)) lay_out(view);
     for (int line = 0; line < view->height; ++line) draw_line(view, line);
-}
-
-int cursor_screen_line(const SheetView* view) {
-    if (view->formMode) return view->top + view->row - view->firstFormField + 1;
-    return view->top + view->row + view->headerLines - view->firstRow + 1;
 }
 
 int cursor_column_start(const SheetView* view) {

@@ -91,11 +91,6 @@ void follow_one_step(SheetView* view) {
 
 }  // namespace
 
-int cursor_limit(const SheetView* view) {
-    if (view->formMode) return view->sheet->sheetClass->formFieldCount;
-    return row_limit(view->sheet);
-}
-
 int move_view_cursor(SheetView* view, int key) {
     if (!view || !view->sheet) return 0;
     int limit = cursor_limit(view);

@@ -19,6 +19,7 @@
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
 #include "shell/version.h"
+#include "shell/why_window.h"
 #include "solver/solve_command.h"
 #include "storage/storage_commands.h"
 
@@ -42,6 +43,7 @@ void main_loop_step() {
     place_cell_highlight();
     clear_message_line();
     command_active = 0;
+    help_prompt_context = 0;  // no menu, question or prompt outlives its command
     if (read_command_key()) {
         consume_key();
         if (!move_cursor(current_special() + 256)) {
@@ -94,7 +96,8 @@ void dispatch_special_key() {
     case KEY_F3: load_command(); break;
     case KEY_F4: save_model_command(); break;
     case KEY_F6: report_result(window_command('1')); break;
-    case KEY_F9: solve_command(); break;
+    case KEY_F8: why_command(); break;
+    case KEY_F9: solve_from_keyboard(); break;
     default: beep(); break;
     }
 }
@@ -103,7 +106,9 @@ void action_command() {
     consume_key();
     Sheet* sheet = current_view ? current_view->sheet : nullptr;
     SheetClass* sheet_class = sheet ? sheet->sheetClass : nullptr;
-    if (sheet_class && sheet_class->action)
+    if (sheet_class && sheet_class->action == solve_command)
+        solve_from_keyboard();
+    else if (sheet_class && sheet_class->action)
         sheet_class->action();
     else
         show_error_message(MESSAGE_NO_ACTION);

@@ -253,11 +253,14 @@ static int choose() {
 
 int run_menu(int menu) {
     consume_key();
+    int16_t outer = help_prompt_context;  // the menu's context ends with it
     help_prompt_context = static_cast<int16_t>(400 + menu);
     menu_number = static_cast<int16_t>(menu);
     menu_is_question = 0;
     text_set(menu_title_text, menu_texts[menu]);
-    return choose();
+    int letter = choose();
+    help_prompt_context = outer;
+    return letter;
 }
 
 static int run_question() {

@@ -47,7 +47,8 @@ int menu_size(int menu);
 // Opens the menu and returns the chosen letter in upper case, 0 for Esc or
 // '*' for Cancel. Consumes the pending command key first and keeps
 // help_prompt_context at 400 plus the menu number (plus the highlighted entry
-// once the highlight moves). The screen under the menu is repainted before
+// once the highlight moves) while the menu is open; as it closes, the context
+// it found is put back. The screen under the menu is repainted before
 // returning.
 int run_menu(int menu);
 

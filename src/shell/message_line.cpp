@@ -1,7 +1,7 @@
 // The message line: information, errors and questions on screen row 1.
 #include "shell/message_line.h"
 
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "core/work_objects.h"
 #include "platform/attributes.h"
 #include "platform/screen.h"
@@ -11,11 +11,8 @@
 #include "shell/command_keys.h"
 #include "shell/menu.h"
 #include "shell/status_line.h"
-#include "storage/unsaved_changes.h"
 
-int16_t help_error_context = 0;
 int16_t help_prompt_context = 0;
-int16_t model_loading = 0;
 
 void show_line(const TextBuffer* b, int attribute) {
     if (b->length == 0) attribute = ATTR_PLAIN;
@@ -97,8 +94,11 @@ int ask_text_yes_no(MessageRef reference) { return yes_no_result(run_yes_no_menu
 int ask_text_yes_no(const TextBuffer* b) { return yes_no_result(run_yes_no_menu(b)); }
 
 int ask_yes_no(int number) {
+    int16_t outer = help_prompt_context;  // the question's context ends with it
     help_prompt_context = static_cast<int16_t>(number);
-    return ask_text_yes_no(message_ref(number)) == 0 ? 1 : 0;
+    int yes = ask_text_yes_no(message_ref(number)) == 0 ? 1 : 0;
+    help_prompt_context = outer;
+    return yes;
 }
 
 int command_letter(int is_special) {
@@ -106,7 +106,3 @@ int command_letter(int is_special) {
     return upper_char(current_char());
 }
 
-void mark_changed() {
-    solve_pending = 1;
-    note_model_edited();
-}

@@ -11,16 +11,11 @@
 
 #include "core/text.h"
 #include "shell/messages.h"
+#include "sheets/model_state.h"  // help_error_context, model_loading, mark_changed
 
-// Help topic of the error on display: the message number, 600 plus a file
-// error code, or 700 plus an evaluation error code; 0 once a new key is read.
-extern int16_t help_error_context;
 // Help topic of the menu or prompt in use (400 plus the menu number, plus the
 // highlighted entry; a question's message number).
 extern int16_t help_prompt_context;
-// Set while a model file is being loaded: errors then leave the cell
-// highlight where it is.
-extern int16_t model_loading;
 
 // Shows the text on row 1 in the attribute, blank-filled to 80 columns and
 // cut at column 79; an empty text blanks the row in attribute 7.
@@ -56,11 +51,9 @@ int ask_text_yes_no(const char* text);
 int ask_text_yes_no(MessageRef reference);
 int ask_text_yes_no(const TextBuffer* b);
 
-// Asks the numbered question; 1 only for Yes.
+// Asks the numbered question (its number is the help context while it is
+// open); 1 only for Yes.
 int ask_yes_no(int number);
 
 // 0 for a special key, else the pending character upper-cased.
 int command_letter(int is_special);
-
-// Every change to the model calls this: the status line then shows "F9".
-void mark_changed();

@@ -6,6 +6,8 @@
 #include "shell/message_line.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
+#include "solver/explanation.h"
+#include "solver/iterative.h"
 #include "solver/trust_region.h"
 #include "storage/unsaved_changes.h"
 
@@ -16,6 +18,8 @@ void shell_reset() {
     model_loading = 0;
     current_message = 0;
     solve_pending = 0;
+    solve_record_reset();
+    iteration_report_clear();
     model_unsaved = 0;
     legend_on = 1;
     title_line_char = 0xCD;

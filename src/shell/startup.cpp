@@ -30,6 +30,8 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "shell/unavailable.h"
+#include "sheets/display_install.h"
+#include "shell/solve_display.h"
 #include "solver/solve_command.h"
 #include "storage/storage_commands.h"
 
@@ -167,6 +169,7 @@ int initialise(int argc, char** argv) {
     if (!work_objects_init()) return 0;
     if (!sheets_init()) return 0;
     install_solver_hooks();
+    install_display_hooks();
     if (!init_rule_language()) return 0;
     select_attributes(!is_monochrome());
     if (!menu_buffers_init()) return 0;

@@ -1,14 +1,13 @@
 // The status line and the key legend.
 #include "shell/status_line.h"
 
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "core/work_objects.h"
 #include "platform/attributes.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "sheets/sheet.h"
 
-int16_t solve_pending = 0;
 int16_t legend_on = 1;
 
 // Byte 1 starts a key name, byte 2 its description, byte 3 the two blanks

@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// 1 while the model has changed since it was last solved (or the last solve
-// did not end cleanly).
-extern int16_t solve_pending;
+#include "sheets/model_state.h"  // solve_pending
+
 // 1 shows the key legend; the configuration file can turn it off.
 extern int16_t legend_on;
 

@@ -35,6 +35,9 @@ void unknown_residuals(IterationRecord* rec);
 // A residual's value; 0.0 while it is unknown.
 double residual_value(const Value* v);
 
+// Keeps the base residuals, with their rules, in last_iteration.
+void report_residuals(const IterationRecord* rec);
+
 // Every guess agrees with its saved value and every base residual is within
 // the zero tolerance.
 bool converged(const IterationRecord* rec);

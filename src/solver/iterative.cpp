@@ -14,7 +14,7 @@
 #include "platform/memory.h"
 #include "rules/descriptors.h"
 #include "sheets/sheet.h"
-#include "shell/status_line.h"
+#include "sheets/model_state.h"
 #include "solver/direct.h"
 #include "solver/iteration_steps.h"
 #include "solver/solver_hooks.h"
@@ -25,6 +25,9 @@ int16_t convergence_hidden = 1;
 double convergence_value = 0.0;
 int16_t max_iterations = 10;
 int16_t iteration_limit_reached = 0;
+IterationReport last_iteration{};
+
+void iteration_report_clear() { last_iteration = IterationReport{}; }
 
 namespace {
 
@@ -99,6 +102,8 @@ void free_record(IterationRecord* rec) {
 // Ends an iterative solution: no solution runs any more, the record is
 // freed, optionally every rule reset, and the sheets are redrawn.
 void clean_up(IterationRecord* rec, bool reset) {
+    int16_t limit = robust_iteration ? robust_max_iterations : max_iterations;
+    last_iteration.iterations = iteration_count < limit ? iteration_count : limit;
     iteration_count = -1;
     solve_pending = 1;
     free_record(rec);
@@ -308,6 +313,23 @@ void unknown_residuals(IterationRecord* rec) {
 
 double residual_value(const Value* v) { return value_known(v) ? v->number : 0.0; }
 
+// Keeps the residuals of this step, with their rules, in last_iteration.
+void report_residuals(const IterationRecord* rec) {
+    int i = 0;
+    int last = sheet_recount(rule_sheet);
+    for (int slot = 0; slot <= last; ++slot) {
+        RuleRow* row = rule_at(slot);
+        if (!row || !row->residualNode) continue;
+        int parts = row->residualNode->op == op_csub ? 2 : 1;
+        for (int part = 0; part < parts && i < rec->residualCount && i < REPORT_RESIDUALS; ++part, ++i) {
+            last_iteration.ruleSlot[i] = static_cast<int16_t>(slot);
+            last_iteration.imaginary[i] = static_cast<int16_t>(part);
+            last_iteration.residual[i] = rec->baseResiduals[i];
+        }
+    }
+    last_iteration.residualCount = static_cast<int16_t>(i);
+}
+
 // Ends the solution after a failure: residual rules back to unsatisfied.
 int fail_iteration(IterationRecord* rec) {
     set_residual_rule_status(RULE_UNSATISFIED);
@@ -347,6 +369,7 @@ int evaluate_base(IterationRecord* rec) {
         rec->savedGuesses[j] = rec->guesses[j]->number;
     }
     for (int i = 0; i < rec->residualCount; ++i) rec->baseResiduals[i] = residual_value(rec->residuals[i]);
+    report_residuals(rec);
     return 0;
 }
 
@@ -434,6 +457,7 @@ bool converged(const IterationRecord* rec) {
 }
 
 int finish_iteration(IterationRecord* rec, bool limit_reached) {
+    last_iteration.limitReached = limit_reached ? 1 : 0;
     restore_equations();
     int result = direct_solve();
     if (result)
@@ -458,6 +482,7 @@ int evaluate_base(IterationRecord* rec) { return ::evaluate_base(rec); }
 int difference_jacobian(IterationRecord* rec) { return ::difference_jacobian(rec, true); }
 void unknown_residuals(IterationRecord* rec) { ::unknown_residuals(rec); }
 double residual_value(const Value* v) { return ::residual_value(v); }
+void report_residuals(const IterationRecord* rec) { ::report_residuals(rec); }
 bool converged(const IterationRecord* rec) { return ::converged(rec); }
 void perturb_guesses(IterationRecord* rec) { ::perturb_guesses(rec); }
 void free_record(IterationRecord* rec) { ::free_record(rec); }
@@ -470,6 +495,7 @@ void out_of_memory(IterationRecord* rec) {
 }  // namespace iteration
 
 int iterative_solve() {
+    last_iteration.ran = 1;
     iteration_limit_reached = 0;
     if (robust_iteration) return trust_region_solve();
     iteration_count = 0;
@@ -503,7 +529,10 @@ int iterative_solve() {
     }
 }
 
+void report_iteration_residuals(const IterationRecord* rec) { report_residuals(rec); }
+
 void iterative_reset() {
+    iteration_report_clear();
     iteration_count = -1;
     convergence_hidden = 1;
     convergence_value = 0.0;

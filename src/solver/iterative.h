@@ -46,6 +46,28 @@ extern int16_t max_iterations;
 // guesses it reached did not satisfy the rules.
 extern int16_t iteration_limit_reached;
 
+// What the last iterative solution did, kept after it ends so that its
+// outcome can be explained: the iterations used, whether it stopped at the
+// limit, and the residual rules with their residuals at the last step.
+constexpr int REPORT_RESIDUALS = 32;  // 16 rules, two Values for a complex one
+struct IterationReport {
+    int16_t ran;            // 1 when an iterative solution ran in the last solve
+    int16_t iterations;     // Newton steps begun
+    int16_t limitReached;   // it stopped at max_iterations
+    int16_t residualCount;  // residual Values at the last step
+    int16_t ruleSlot[REPORT_RESIDUALS];  // the rule-sheet slot of each residual
+    int16_t imaginary[REPORT_RESIDUALS]; // 1 for the imaginary part of a complex residual
+    double residual[REPORT_RESIDUALS];   // left side minus right side at the last step
+};
+extern IterationReport last_iteration;
+
+// Forgets the report (the solve command begins with this).
+void iteration_report_clear();
+// Keeps the residuals the record holds now (baseResiduals, in rule-sheet
+// order of the residual rules) in the report; every method calls it once
+// the residuals at the current guesses are known.
+void report_iteration_residuals(const IterationRecord* rec);
+
 // 1 when the model was solved, 0 otherwise (the rules' statuses tell why).
 int iterative_solve();
 

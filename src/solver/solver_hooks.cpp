@@ -21,6 +21,7 @@ void nothing() {}
 
 int (*solver_break_hook)() = poll_break_flag;
 void (*solver_redraw_hook)(int, int) = redraw_nothing;
+void (*solver_progress_hook)() = nothing;
 void (*variables_listed_hook)() = nothing;
 
 int solver_break_pending() { return solver_break_hook(); }
@@ -30,5 +31,6 @@ void solver_redraw(int all_sheets, int show_progress) { solver_redraw_hook(all_s
 void solver_hooks_reset() {
     solver_break_hook = poll_break_flag;
     solver_redraw_hook = redraw_nothing;
+    solver_progress_hook = nothing;
     variables_listed_hook = nothing;
 }

@@ -15,6 +15,10 @@ extern int (*solver_break_hook)();
 // subsheets, and also the rule sheet when `all_sheets` is set.
 extern void (*solver_redraw_hook)(int all_sheets, int show_progress);
 
+// Shows the progress line ("Direct Solver") as the solve command starts
+// the direct solver.
+extern void (*solver_progress_hook)();
+
 // Redraws the windows of the variable sheet after a typed rule listed new
 // variables on it.
 extern void (*variables_listed_hook)();

@@ -145,6 +145,7 @@ bool judge_step(TrustRegion& t, double fnorm1, double pnorm) {
     if (ratio < ACCEPT) return false;
     for (int j = 0; j < n; ++j) rec->savedGuesses[j] = rec->guesses[j]->number;
     for (int i = 0; i < m; ++i) rec->baseResiduals[i] = t.trial[i];
+    iteration::report_residuals(rec);
     t.fnorm = fnorm1;
     return true;
 }

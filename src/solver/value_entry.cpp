@@ -7,7 +7,7 @@
 #include "eval/kernel.h"
 #include "rules/functions.h"
 #include "rules/parser.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "solver/direct.h"
 
 namespace {

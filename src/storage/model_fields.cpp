@@ -13,7 +13,7 @@
 #include "core/work_objects.h"
 #include "platform/chars.h"
 #include "rules/graph.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
 #include "sheets/field_accept.h"
 #include "sheets/field_accepts.h"
 #include "storage/model_file.h"

@@ -16,9 +16,9 @@
 #include "platform/text_files.h"
 #include "rules/parser.h"
 #include "sheets/field_accept.h"
-#include "sheets/window.h"
-#include "shell/message_line.h"
-#include "shell/status_line.h"
+#include "sheets/display_hooks.h"
+#include "sheets/views.h"
+#include "sheets/model_state.h"
 #include "storage/model_file.h"
 #include "storage/model_internal.h"
 
@@ -50,7 +50,7 @@ void show_section_progress(const TextBuffer* progress, Sheet* sheet) {
     if (progress) text_append_buffer(message_text, progress, -1);
     text_append(message_text, ": ");
     text_append(message_text, sheet->sheetClass->title);
-    show_info_buffer(message_text);
+    display_hooks.showInfo(message_text);
 }
 
 // Skips the field pairs of a record that has no row.
@@ -295,7 +295,7 @@ int read_model(FileHandle* file, const TextBuffer* progress) {
     text_free(line);
     text_free(error_text);
     mark_changed();
-    repaint();
-    paint_status_line();
+    display_hooks.repaint();
+    display_hooks.paintStatusLine();
     return outcome;
 }

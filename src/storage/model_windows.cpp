@@ -9,7 +9,7 @@
 // header lines and first row, separated by commas.
 #include "platform/files.h"
 #include "platform/text_files.h"
-#include "sheets/window.h"
+#include "sheets/views.h"
 #include "storage/model_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // prompt on row 1.
 #include "storage/prompt_editor.h"
 
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"

@@ -2,7 +2,8 @@
 #include "units/unit_fields.h"
 
 #include "core/value.h"
-#include "shell/message_line.h"
+#include "sheets/model_state.h"
+#include "sheets/display_hooks.h"
 #include "sheets/field_accept.h"
 #include "sheets/sheet.h"
 #include "units/convert.h"
@@ -18,7 +19,7 @@ int accept_end(TextBuffer* /*text*/, UnitRow* row, NameEntry** end) {
 // Marks everything showing the unit, then walks on through the idle rows
 // that have the unit at one end.
 void mark_unit_graph(const NameEntry* unit) {
-    mark_views_showing(nullptr, const_cast<NameEntry*>(unit));
+    display_hooks.markViewsShowing(nullptr, const_cast<NameEntry*>(unit));
     int last = sheet_recount(unit_sheet);
     for (int i = 0; i <= last; ++i) {
         auto* r = static_cast<UnitRow*>(sheet_get_row(unit_sheet, i));
@@ -54,7 +55,7 @@ int accept_unit_offset(TextBuffer* /*text*/, void* row) {
 
 void unit_row_changed(Sheet* sheet, void* object) {
     auto* r = static_cast<UnitRow*>(object);
-    mark_views_showing(sheet, object);
+    display_hooks.markViewsShowing(sheet, object);
     r->busy = 1;
     const NameEntry* start = r->from ? r->from : r->to;
     if (start) mark_unit_graph(start);

@@ -146,10 +146,12 @@ TEST(Menu, EscIsSilentAndCancelBeeps) {
 TEST(Menu, SheetMenuShowsTheChosenSheet) {
     AppHarness h;
     h.start();
-    h.keys({'=', 'u'});
+    h.keys({'='});
+    EXPECT_EQ(help_prompt_context, 406);  // while the menu is open
+    h.keys({'u'});
     EXPECT_NE(h.line(13).find(" UNIT SHEET "), std::string::npos);
     EXPECT_NE(h.line(2).find(" VARIABLE SHEET "), std::string::npos);
-    EXPECT_EQ(help_prompt_context, 406);
+    EXPECT_EQ(help_prompt_context, 0);  // the menu's context ended with it
 }
 
 TEST(Menu, WindowMenuLettersRunTheWindowCommand) {
@@ -239,9 +241,9 @@ TEST_F(MenuDirect, ResultsOfTheYesNoMenu) {
         queue({c.key});
         EXPECT_EQ(ask_text_yes_no("Sure?"), c.asked) << c.key;
         queue({c.key});
-        help_prompt_context = 0;
+        help_prompt_context = 433;  // the prompt the question was asked from
         EXPECT_EQ(ask_yes_no(26), c.asked == 0 ? 1 : 0) << c.key;
-        EXPECT_EQ(help_prompt_context, 26);
+        EXPECT_EQ(help_prompt_context, 433);
     }
     EXPECT_EQ(headless_beeps(), 2);  // Cancel beeps in ask_text_yes_no and in ask_yes_no
 }

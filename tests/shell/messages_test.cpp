@@ -123,7 +123,8 @@ const MessageCase kMessages[] = {
     {104, "Warning: parser errors detected during loading"},
     {105, "Quit the Zavrin program?"},
     {106, "Invalid configuration file"},
-    {107, "Iteration limit reached"},
+    {107, "Press F8 for why"},
+    {108, "Iteration limit reached"},
 };
 
 TEST(MessageTable, EveryNumberHasItsText) {

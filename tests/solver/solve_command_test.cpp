@@ -69,14 +69,14 @@ TEST_F(SolveCommandScreen, SolvedModelShowsNoMessage) {
     EXPECT_EQ(h.line(0).substr(78, 2), "OK");
 }
 
-TEST_F(SolveCommandScreen, OtherFailureShowsNoMessage) {
+TEST_F(SolveCommandScreen, OtherFailureShowsNoLimitMessage) {
     // The first Newton step leads to x = -1, where SQRT fails: the rule's
-    // status tells why, the message line stays blank.
+    // status tells why, and the message line offers the explanation only.
     rule_with_guess("SQRT(x) + x = -1");
     int beeps = h.beeps();
     h.keys({KEY_F9});
     EXPECT_EQ(h.beeps(), beeps + 1);
-    EXPECT_EQ(row_text(1), "");
+    EXPECT_EQ(row_text(1), "Press F8 for why");
     EXPECT_EQ(h.line(0).substr(78, 2), "F9");
 }
 

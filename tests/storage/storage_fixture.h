@@ -36,6 +36,7 @@
 #include "shell/message_line.h"
 #include "shell/shell_reset.h"
 #include "shell/status_line.h"
+#include "shell/solve_display.h"
 #include "solver/solve_command.h"
 #include "solver/solver_hooks.h"
 #include "storage/model_file.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/text.h"
-#include "core/text_show.h"
+#include "platform/text_show.h"
 #include "platform/memory.h"
 #include "platform/render_headless.h"
 #include "platform/screen.h"

@@ -1,6 +1,6 @@
 // Text buffers on the screen: whole, as a blank-filled field, and split in
 // two attributes (the status line and the input line).
-#include "core/text_show.h"
+#include "platform/text_show.h"
 
 #include "platform/screen.h"
 

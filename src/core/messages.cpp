@@ -1,5 +1,5 @@
 // The message table and the operations that put its texts into buffers.
-#include "shell/messages.h"
+#include "core/messages.h"
 
 const char* const message_table[MESSAGE_COUNT + 1] = {
     "",
@@ -109,7 +109,8 @@ const char* const message_table[MESSAGE_COUNT + 1] = {
     "Warning: parser errors detected during loading",        // 104
     "Quit the Zavrin program?",                              // 105
     "Invalid configuration file",                            // 106
-    "Iteration limit reached",                               // 107
+    "Press F8 for why",                                      // 107
+    "Iteration limit reached",                               // 108
 };
 
 int16_t current_message = 0;

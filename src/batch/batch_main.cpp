@@ -1,0 +1,115 @@
+// Batch mode's entry: options, the model, the --solve run (see batch_main.h).
+#include "batch/batch_main.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "batch/options.h"
+#include "batch/output_file.h"
+#include "batch/report.h"
+#include "batch/session.h"
+#include "batch/table.h"
+#include "solver/explanation.h"
+
+namespace {
+
+const char* program = "zavrin";
+
+int usage_error(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, reason.c_str(), program);
+    return BATCH_ERROR;
+}
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
+    return BATCH_ERROR;
+}
+
+bool terminal_is_utf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+bool write_stdout(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", program, std::strerror(errno));
+    return false;
+}
+
+namespace {
+
+void write_explanation(std::FILE* out, const Explanation& e, bool utf8) {
+    for (const auto& line : e.lines) std::fprintf(out, "%s\n", terminal_text(line, utf8).c_str());
+}
+
+// The --set and --guess values, in the order given; false (with the
+// message on stderr) at the first that is refused.
+bool enter_values(const BatchOptions& options) {
+    auto enter = [](const auto& list, bool guess) {
+        for (const auto& [name, value] : list) {
+            Variable* v = session_find(name);
+            if (!v) {
+                fail("no variable named '" + name + "' on the variable sheet");
+                return false;
+            }
+            std::string error;
+            bool ok = guess ? session_enter_guess(v, value, error) : session_enter_input(v, value, error);
+            if (!ok) {
+                fail(std::string(guess ? "--guess " : "--set ") + name + "=" + value + ": " + error);
+                return false;
+            }
+        }
+        return true;
+    };
+    return enter(options.sets, false) && enter(options.guesses, true);
+}
+
+int run_solve(const BatchOptions& options, bool utf8) {
+    if (!enter_values(options)) return BATCH_ERROR;
+    session_solve();
+    Explanation e = explain_last_solve();
+    int status = e.outcome == OUTCOME_SOLVED ? BATCH_OK : BATCH_UNSOLVED;
+    std::string out;
+    switch (options.format) {
+    case OutputFormat::Text: out = text_report(utf8); break;
+    case OutputFormat::Csv: out = csv_report(); break;
+    case OutputFormat::Json: out = json_report(e); break;
+    }
+    if (!write_stdout(out)) return BATCH_ERROR;
+    // The explanation goes to stderr, so that the output stays one format.
+    if (options.explain || status != BATCH_OK) write_explanation(stderr, e, utf8);
+    if (!options.save.empty()) {
+        std::string error;
+        if (!session_save(options.save, error)) return fail(options.save + ": " + error);
+    }
+    return status;
+}
+
+}  // namespace
+
+int batch_main(int argc, char** argv) {
+    if (argc > 0 && argv[0] && *argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        program = slash ? slash + 1 : argv[0];
+    }
+    BatchOptions options;
+    std::string error;
+    if (!parse_batch_options(argc, argv, options, error)) return usage_error(error);
+    bool utf8 = terminal_is_utf8();
+    if (!session_start()) return fail("Out of memory");
+    std::string warning;
+    if (!session_load(options.model, error, warning)) return fail(options.model + ": " + error);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, options.model.c_str(), warning.c_str());
+    if (options.mode == BatchMode::Table) return run_table(options, program);
+    return run_solve(options, utf8);
+}

@@ -1,0 +1,153 @@
+// Parsing the batch command line with getopt_long (see options.h).
+#include "batch/options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+namespace {
+
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT };
+
+const option long_options[] = {
+    {"solve", required_argument, nullptr, OPT_SOLVE},     {"table", required_argument, nullptr, OPT_TABLE},
+    {"set", required_argument, nullptr, OPT_SET},         {"guess", required_argument, nullptr, OPT_GUESS},
+    {"format", required_argument, nullptr, OPT_FORMAT},   {"save", required_argument, nullptr, OPT_SAVE},
+    {"explain", no_argument, nullptr, OPT_EXPLAIN},       {"columns", required_argument, nullptr, OPT_COLUMNS},
+    {"output", required_argument, nullptr, OPT_OUTPUT},   {nullptr, 0, nullptr, 0},
+};
+
+// NAME=VALUE, the name trimmed; false when there is no "=" or no name.
+bool split_assignment(const char* text, std::pair<std::string, std::string>& out) {
+    const char* equals = std::strchr(text, '=');
+    if (!equals) return false;
+    std::string name(text, equals);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name.empty()) return false;
+    out = {name, equals + 1};
+    return true;
+}
+
+std::vector<std::string> split_names(const char* text) {
+    std::vector<std::string> names;
+    std::string current;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            while (!current.empty() && current.back() == ' ') current.pop_back();
+            while (!current.empty() && current.front() == ' ') current.erase(0, 1);
+            names.push_back(current);
+            current.clear();
+            if (*p == '\0') break;
+        } else {
+            current += *p;
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+bool batch_requested(int argc, char** argv) {
+    bool batch = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        // --help and --version answer for the whole program, batch options or not.
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return false;
+        if (std::strncmp(argv[i], "--solve", 7) == 0 || std::strncmp(argv[i], "--table", 7) == 0) {
+            char next = argv[i][7];
+            if (next == '\0' || next == '=') batch = true;
+        }
+    }
+    return batch;
+}
+
+bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::string& error) {
+    bool solve = false;
+    bool table = false;
+    bool format_given = false;
+    bool save_given = false;
+    opterr = 0;
+    optind = 1;
+    int option_index = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, ":", long_options, &option_index)) != -1) {
+        std::pair<std::string, std::string> assignment;
+        switch (c) {
+        case OPT_SOLVE:
+            solve = true;
+            options.model = optarg;
+            break;
+        case OPT_TABLE:
+            table = true;
+            options.rows = optarg;
+            break;
+        case OPT_SET:
+        case OPT_GUESS:
+            if (!split_assignment(optarg, assignment)) {
+                error = std::string(c == OPT_SET ? "--set" : "--guess") + " needs NAME=VALUE, not '" + optarg + "'";
+                return false;
+            }
+            (c == OPT_SET ? options.sets : options.guesses).push_back(assignment);
+            break;
+        case OPT_FORMAT:
+            format_given = true;
+            if (std::strcmp(optarg, "text") == 0) {
+                options.format = OutputFormat::Text;
+            } else if (std::strcmp(optarg, "csv") == 0) {
+                options.format = OutputFormat::Csv;
+            } else if (std::strcmp(optarg, "json") == 0) {
+                options.format = OutputFormat::Json;
+            } else {
+                error = std::string("unknown format '") + optarg + "' (text, csv or json)";
+                return false;
+            }
+            break;
+        case OPT_SAVE:
+            save_given = true;
+            options.save = optarg;
+            break;
+        case OPT_EXPLAIN: options.explain = true; break;
+        case OPT_COLUMNS:
+            options.columnsGiven = true;
+            options.columns = split_names(optarg);
+            break;
+        case OPT_OUTPUT: options.output = optarg; break;
+        case ':': error = std::string("option '") + argv[optind - 1] + "' needs a value"; return false;
+        default: error = std::string("unknown option '") + argv[optind - 1] + "'"; return false;
+        }
+    }
+    if (solve == table) {
+        error = solve ? "--solve and --table cannot be used together" : "--solve or --table is needed";
+        return false;
+    }
+    options.mode = solve ? BatchMode::Solve : BatchMode::Table;
+    std::vector<std::string> rest(argv + optind, argv + argc);
+    if (solve) {
+        if (!rest.empty()) {
+            error = "unexpected argument '" + rest[0] + "'";
+            return false;
+        }
+        if (options.columnsGiven || !options.output.empty()) {
+            error = "--columns and --output belong to --table";
+            return false;
+        }
+    } else {
+        if (rest.size() != 1) {
+            error = rest.empty() ? "--table needs a MODEL after the file of rows" : "unexpected argument '" + rest[1] + "'";
+            return false;
+        }
+        options.model = rest[0];
+        if (format_given || save_given || !options.guesses.empty() || options.explain) {
+            error = "--format, --save, --guess and --explain belong to --solve";
+            return false;
+        }
+        for (const auto& name : options.columns) {
+            if (name.empty()) {
+                error = "--columns has an empty name";
+                return false;
+            }
+        }
+    }
+    return true;
+}

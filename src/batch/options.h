@@ -1,0 +1,32 @@
+// The command line of batch mode.
+//
+//   zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]...
+//          [--format text|csv|json] [--save OUT] [--explain]
+//   zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...]
+//          [--output OUT.csv]
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class BatchMode { Solve, Table };
+enum class OutputFormat { Text, Csv, Json };
+
+struct BatchOptions {
+    BatchMode mode = BatchMode::Solve;
+    std::string model;
+    std::string rows;  // --table's file of cases; "-" is stdin
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::vector<std::pair<std::string, std::string>> guesses;
+    OutputFormat format = OutputFormat::Text;
+    std::string save;
+    bool explain = false;
+    std::vector<std::string> columns;
+    bool columnsGiven = false;
+    std::string output;
+};
+
+// Parses the arguments. Returns true, or false with a one-line reason in
+// `error`.
+bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::string& error);

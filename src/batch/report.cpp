@@ -1,0 +1,171 @@
+// Reading the solved model off the sheets (see report.h).
+#include "batch/report.h"
+
+#include <charconv>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/csv.h"
+#include "batch/session.h"
+#include "core/messages.h"
+#include "core/value.h"
+#include "core/variable.h"
+#include "platform/cp437.h"
+#include "rules/graph.h"
+#include "sheets/field_ops.h"
+#include "sheets/sheet.h"
+#include "sheets/sheet_lines.h"
+#include "solver/explanation.h"
+#include "units/convert.h"
+
+namespace {
+
+constexpr int LINE_BYTES = 256;
+constexpr int MSG_INPUT = 98;
+constexpr int MSG_OUTPUT = 99;
+constexpr int MSG_UNDEFINED = 100;
+
+// A field's text as its draw composes it without a width limit.
+std::string drawn(FieldDraw draw, void* row) {
+    TextBuffer* b = text_create(LINE_BYTES);
+    if (!b) return {};
+    draw(row, b, -1);
+    std::string text = session_utf8(b->data, b->length);
+    text_free(b);
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string name_text(const NameEntry* name) { return name ? session_utf8(name->text->data, name->text->length) : ""; }
+
+void append_sheet_lines(std::string& out, Sheet* sheet, bool utf8) {
+    SheetView view{};
+    view.sheet = sheet;
+    view.headerLines = 1;
+    TextBuffer* line = text_create(LINE_BYTES);
+    if (!line) return;
+    auto emit = [&] {
+        int length = line->length;
+        while (length > 0 && line->data[length - 1] == ' ') --length;
+        out += terminal_text(std::string(reinterpret_cast<const char*>(line->data), length), utf8);
+        out += '\n';
+    };
+    compose_title_line(&view, line);
+    emit();
+    compose_header_line(&view, line);
+    emit();
+    int last = sheet_recount(sheet);
+    for (int row = 0; row <= last; ++row) {
+        compose_row_line(&view, row, line);
+        emit();
+    }
+    text_free(line);
+}
+
+// The word for a value the Status column leaves blank: "Input",
+// "Output" or "Undefined".
+std::string message_word(int type) {
+    int number = type == VALUE_COMPUTED || type == VALUE_RESIDUAL ? MSG_OUTPUT
+                 : type < VALUE_UNKNOWN                            ? MSG_INPUT
+                                                                   : MSG_UNDEFINED;
+    const char* text = message_string(number);
+    return session_utf8(reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+nlohmann::ordered_json json_value(const VariableReport& v) {
+    if (!v.known) return nullptr;
+    if (v.symbolic) return v.symbol;
+    return v.number;
+}
+
+}  // namespace
+
+std::string terminal_text(const std::string& cp437, bool utf8) {
+    if (utf8) return cp437_to_utf8(reinterpret_cast<const uint8_t*>(cp437.data()), static_cast<int>(cp437.size()));
+    std::string out;
+    for (unsigned char c : cp437) out += c < 0x80 && c >= 0x20 ? static_cast<char>(c) : cp437_to_ascii(c);
+    return out;
+}
+
+std::string number_text(double number) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+VariableReport report_variable(Variable* v) {
+    VariableReport r;
+    r.name = name_text(v->name);
+    r.status = drawn(draw_variable_status, v);
+    if (r.status.empty()) r.status = message_word(v->value->type);
+    r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
+    const NameEntry* unit = v->displayUnit ? v->displayUnit : v->calculationUnit;
+    r.known = value_known(v->value);
+    if (r.known && value_kind(v->value) == 100) {
+        r.symbolic = true;
+        r.symbol = name_text(value_symbol(v->value));
+    } else if (r.known) {
+        r.number = v->value->number;
+        if (!convert_units(&r.number, v->calculationUnit, v->displayUnit)) unit = v->calculationUnit;
+    }
+    r.unit = name_text(unit);
+    return r;
+}
+
+std::vector<VariableReport> report_variables() {
+    std::vector<VariableReport> out;
+    for (Variable* v : session_variables()) out.push_back(report_variable(v));
+    return out;
+}
+
+std::vector<RuleReport> report_rules() {
+    std::vector<RuleReport> out;
+    int last = sheet_recount(rule_sheet);
+    for (int slot = 0; slot <= last; ++slot) {
+        void* row = sheet_get_row(rule_sheet, slot);
+        if (!row) continue;
+        out.push_back({slot + 1, drawn(draw_rule_status, row), drawn(draw_rule_text, row)});
+    }
+    return out;
+}
+
+std::string value_cell(const VariableReport& v) {
+    if (!v.known) return {};
+    if (v.symbolic) return "'" + v.symbol;
+    return number_text(v.number);
+}
+
+std::string text_report(bool utf8) {
+    std::string out;
+    append_sheet_lines(out, variable_sheet, utf8);
+    out += '\n';
+    append_sheet_lines(out, rule_sheet, utf8);
+    return out;
+}
+
+std::string csv_report() {
+    std::string out = csv_line({"name", "status", "value", "unit", "comment"});
+    for (const auto& v : report_variables()) out += csv_line({v.name, v.status, value_cell(v), v.unit, v.comment});
+    return out;
+}
+
+std::string json_report(const Explanation& explanation) {
+    nlohmann::ordered_json variables = nlohmann::ordered_json::array();
+    for (const auto& v : report_variables()) {
+        variables.push_back({{"name", v.name},
+                             {"status", v.status},
+                             {"value", json_value(v)},
+                             {"unit", v.unit},
+                             {"comment", v.comment}});
+    }
+    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+    for (const auto& r : report_rules()) rules.push_back({{"row", r.row}, {"status", r.status}, {"text", r.text}});
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const auto& line : explanation.lines) lines.push_back(terminal_text(line, true));
+    nlohmann::ordered_json out = {{"outcome", outcome_name(explanation.outcome)},
+                          {"explanation", lines},
+                          {"variables", variables},
+                          {"rules", rules}};
+    return out.dump(2) + "\n";
+}

@@ -1,0 +1,218 @@
+// The engine driven without a screen (see session.h).
+#include "batch/session.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/messages.h"
+#include "core/value.h"
+#include "core/variable.h"
+#include "core/work_objects.h"
+#include "platform/break_flag.h"
+#include "platform/cp437.h"
+#include "platform/file_errors.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/text_files.h"
+#include "rules/functions.h"
+#include "rules/parser.h"
+#include "sheets/display_hooks.h"
+#include "sheets/field_accept.h"
+#include "sheets/field_accepts.h"
+#include "sheets/model_state.h"
+#include "sheets/sheet.h"
+#include "sheets/views.h"
+#include "solver/solve_command.h"
+#include "solver/solver_hooks.h"
+#include "storage/model_file.h"
+
+namespace {
+
+constexpr int MSG_INCOMPLETE_LOAD = 42;
+constexpr int MSG_NOT_STORAGE = 53;
+constexpr int MSG_OUT_OF_MEMORY = 61;
+constexpr int MSG_CANNOT_EVALUATE = 68;
+constexpr int MSG_PARSER_WARNING = 104;
+constexpr int INPUT_COLUMN = 1;
+constexpr int ENTRY_BYTES = 200;  // what the field editor holds
+
+std::string text_of(const TextBuffer* b) { return session_utf8(b->data, b->length); }
+
+std::string message_of(int number) {
+    const char* text = message_string(number);
+    return session_utf8(reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+// The text of an accept pipeline result.
+std::string edit_message(int result) {
+    TextBuffer* b = text_create(ENTRY_BYTES);
+    if (!b) return message_of(MSG_OUT_OF_MEMORY);
+    append_edit_message(b, result);
+    std::string text = text_of(b);
+    text_free(b);
+    return text;
+}
+
+// An entry text as a buffer the field accepts read (cursor 0); null when
+// memory is short or the text is longer than a field can be typed (it is
+// never cut short: that would enter another value).
+TextBuffer* entry_buffer(const std::string& utf8, std::string& error) {
+    std::string text = session_cp437(utf8);
+    if (text.size() > static_cast<size_t>(ENTRY_BYTES)) {
+        error = "longer than the " + std::to_string(ENTRY_BYTES) + " characters a field holds";
+        return nullptr;
+    }
+    TextBuffer* b = text_create(ENTRY_BYTES);
+    if (!b) error = message_of(MSG_OUT_OF_MEMORY);
+    if (!b) return nullptr;
+    text_append_bytes(b, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    b->cursor = 0;
+    return b;
+}
+
+std::string load_error(int outcome, int file_error) {
+    switch (outcome) {
+    case LOAD_NOT_STORAGE: return message_of(MSG_NOT_STORAGE);
+    case LOAD_OUT_OF_MEMORY: return message_of(MSG_OUT_OF_MEMORY);
+    case LOAD_FILE_ERROR: return file_error_code_text(file_error);
+    default: {
+        std::string text = message_of(MSG_INCOMPLETE_LOAD);
+        if (load_stopped_sheet && load_stopped_sheet->sheetClass->title) {
+            text += ": ";
+            text += load_stopped_sheet->sheetClass->title;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    }
+}
+
+}  // namespace
+
+std::string session_utf8(const unsigned char* bytes, int length) {
+    while (length > 0 && bytes[length - 1] == ' ') --length;
+    return cp437_to_utf8(bytes, length);
+}
+
+std::string session_cp437(const std::string& utf8) { return utf8_to_cp437(utf8.c_str()); }
+
+bool session_start() {
+    display_hooks_reset();
+    solver_hooks_reset();
+    if (!work_objects_init() || !sheets_init() || !init_rule_language()) return false;
+    if (!field_accept_init()) return false;
+    storage_file = file_create();
+    if (!storage_file) return false;
+    // The empty model shows the variable sheet above the rule sheet, as the
+    // full-screen program starts; a model file without window lines keeps
+    // that layout when it is saved again.
+    set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);
+    if (window_command('r') != 0) return false;
+    solve_pending = 0;
+    return true;
+}
+
+bool session_load(const std::string& path, std::string& error, std::string& warning) {
+    std::string name = session_cp437(path);
+    text_set(work_text, name.c_str());
+    if (!text_open_file(storage_file, work_text, EXT_MODEL, ACCESS_EXISTING, MODE_TEXT)) {
+        error = file_error_text(storage_file);
+        return false;
+    }
+    TextBuffer* progress = text_create(80);
+    int outcome = read_model(storage_file, progress);
+    text_free(progress);
+    int file_error = storage_file->error;
+    file_close(storage_file);
+    if (outcome != LOAD_COMPLETE) {
+        error = load_error(outcome, file_error);
+        return false;
+    }
+    if (load_warning) warning = message_of(MSG_PARSER_WARNING);
+    return true;
+}
+
+Variable* session_find(const std::string& name) {
+    std::string wanted = session_cp437(name);
+    for (Variable* v : session_variables())
+        if (v->name && text_compare_with(v->name->text, wanted.c_str()) == 0) return v;
+    return nullptr;
+}
+
+std::vector<Variable*> session_variables() {
+    std::vector<Variable*> found;
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (auto* v = static_cast<Variable*>(sheet_get_row(variable_sheet, i)); v && v->name) found.push_back(v);
+    return found;
+}
+
+bool session_enter_input(Variable* variable, const std::string& text, std::string& error) {
+    int row = sheet_index_of(variable_sheet, variable);
+    if (row < 0) {
+        error = "not on the variable sheet";
+        return false;
+    }
+    TextBuffer* entry = entry_buffer(text, error);
+    if (!entry) return false;
+    // A view of our own over the current one, so that the window lines the
+    // model was loaded with are saved unchanged.
+    push_spare_view();
+    current_view->sheet = variable_sheet;
+    current_view->formMode = 0;
+    current_view->row = static_cast<int16_t>(row);
+    current_view->column = INPUT_COLUMN;
+    int result = accept_text(entry);
+    pop_spare_view();
+    text_free(entry);
+    if (result == 0) return true;
+    error = edit_message(result);
+    return false;
+}
+
+bool session_enter_guess(Variable* variable, const std::string& text, std::string& error) {
+    TextBuffer* entry = entry_buffer(text, error);
+    if (!entry) return false;
+    empty_text = 0;
+    stop_editing = 0;
+    int result = validate_field(PlainNumber, entry);
+    if (result == 0 && empty_text) result = MSG_CANNOT_EVALUATE;
+    if (result == 0) result = accept_first_guess(entry, variable);
+    text_free(entry);
+    if (result == 0) {
+        // Blank first, so that G starts the iteration from the first guess
+        // and never turns an existing guess back into an input.
+        apply_status_letter(variable, 'B');
+        result = apply_status_letter(variable, 'G');
+    }
+    if (result == 0) return true;
+    error = edit_message(result);
+    return false;
+}
+
+void session_solve() { solve_command(); }
+
+SessionSnapshot session_snapshot() {
+    SessionSnapshot snapshot;
+    for (Variable* v : session_variables()) {
+        snapshot.entries.push_back({v, v->value->type, v->value->number, v->firstGuess != nullptr,
+                                    v->firstGuess ? *v->firstGuess : 0.0});
+    }
+    return snapshot;
+}
+
+void session_restore(const SessionSnapshot& snapshot) {
+    for (const auto& e : snapshot.entries) {
+        e.variable->value->type = static_cast<int16_t>(e.type);
+        e.variable->value->number = e.number;
+        if (e.hasGuess && e.variable->firstGuess) *e.variable->firstGuess = e.guess;
+    }
+    mark_changed();
+}
+
+bool session_save(const std::string& path, std::string& error) {
+    int code = write_model_file(path.c_str());
+    if (code == 0) return true;
+    error = file_error_code_text(code);
+    return false;
+}

@@ -1,0 +1,182 @@
+// Running a table of cases (see table.h).
+#include "batch/table.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/batch_main.h"
+#include "batch/csv.h"
+#include "batch/options.h"
+#include "batch/output_file.h"
+#include "batch/report.h"
+#include "batch/session.h"
+#include "core/names.h"
+#include "solver/explanation.h"
+#include "solver/solve_record.h"
+
+namespace {
+
+constexpr size_t PROGRESS_FROM_ROWS = 1000;
+constexpr int PROGRESS_WIDTH = 40;
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// A cell must be empty, a number, or a symbolic value ("'" and a name).
+bool cell_acceptable(const std::string& cell) {
+    std::string text = trimmed(cell);
+    if (text.empty()) return true;
+    if (text[0] == '\'') {
+        std::string name = text.substr(1);
+        return !name.empty() && name.find(' ') == std::string::npos;
+    }
+    const char* first = text.data();
+    if (*first == '+') ++first;
+    double number;
+    auto [end, error] = std::from_chars(first, text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+struct Plan {
+    std::vector<Variable*> inputs;
+    std::vector<Variable*> outputs;
+    CsvRecord header;
+};
+
+bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, std::string& error) {
+    const CsvRecord& names = table.records[0];
+    for (const auto& raw : names) {
+        std::string name = trimmed(raw);
+        Variable* v = session_find(name);
+        if (!v) {
+            error = "unknown column '" + name + "': no such variable on the variable sheet";
+            return false;
+        }
+        for (Variable* seen : plan.inputs) {
+            if (seen == v) {
+                error = "column '" + name + "' appears twice";
+                return false;
+            }
+        }
+        plan.inputs.push_back(v);
+        plan.header.push_back(name);
+    }
+    if (options.columnsGiven) {
+        for (const auto& name : options.columns) {
+            Variable* v = session_find(name);
+            if (!v) {
+                error = "--columns: no variable named '" + name + "' on the variable sheet";
+                return false;
+            }
+            plan.outputs.push_back(v);
+        }
+    } else {
+        for (Variable* v : session_variables()) {
+            bool is_input = false;
+            for (Variable* input : plan.inputs) is_input = is_input || input == v;
+            if (!is_input) plan.outputs.push_back(v);
+        }
+    }
+    for (Variable* v : plan.outputs) plan.header.push_back(report_variable(v).name);
+    plan.header.push_back("status");
+    for (size_t r = 1; r < table.records.size(); ++r) {
+        for (size_t c = 0; c < names.size(); ++c) {
+            if (!cell_acceptable(table.records[r][c])) {
+                error = "line " + std::to_string(table.lines[r]) + ", column '" + plan.header[c] + "': '" +
+                        table.records[r][c] + "' is not a number";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Solves one row; the record gets the output values and the status.
+bool solve_row(const Plan& plan, const CsvRecord& cells, const SessionSnapshot& start, CsvRecord& record) {
+    session_restore(start);
+    std::string status;
+    for (size_t c = 0; c < cells.size() && status.empty(); ++c) {
+        std::string error;
+        if (!session_enter_input(plan.inputs[c], trimmed(cells[c]), error)) status = plan.header[c] + ": " + error;
+    }
+    bool solved = false;
+    if (status.empty()) {
+        session_solve();
+        solved = last_solve.outcome == OUTCOME_SOLVED;
+        if (!solved) {
+            Explanation e = explain_last_solve();
+            status = e.lines.empty() ? outcome_name(e.outcome) : terminal_text(e.lines[0], true);
+        }
+    }
+    for (Variable* v : plan.outputs) record.push_back(solved ? value_cell(report_variable(v)) : std::string());
+    record.push_back(solved ? "OK" : status);
+    return solved;
+}
+
+void draw_progress_bar(size_t done, size_t total) {
+    int filled = static_cast<int>(done * PROGRESS_WIDTH / total);
+    std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "########################################",
+                 PROGRESS_WIDTH - filled, "", done, total);
+    if (done == total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int run_table(const BatchOptions& options, const char* program) {
+    auto fail = [&](const std::string& reason) {
+        std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
+        return BATCH_ERROR;
+    };
+    std::string bytes, error;
+    const std::string& rows_name = options.rows == "-" ? std::string("stdin") : options.rows;
+    if (!read_whole_file(options.rows, bytes, error)) return fail(rows_name + ": " + error);
+    CsvTable table;
+    if (!csv_parse(bytes, table, error)) return fail(rows_name + ": " + error);
+    if (table.records.empty()) return fail(rows_name + ": empty file: a header line of variable names is needed");
+
+    for (const auto& [name, value] : options.sets) {
+        Variable* v = session_find(name);
+        if (!v) return fail("no variable named '" + name + "' on the variable sheet");
+        if (!session_enter_input(v, value, error)) return fail("--set " + name + "=" + value + ": " + error);
+    }
+    Plan plan;
+    if (!make_plan(options, table, plan, error)) return fail(rows_name + ": " + error);
+
+    SessionSnapshot start = session_snapshot();
+    size_t total = table.records.size() - 1;
+    bool progress = total >= PROGRESS_FROM_ROWS && isatty(STDERR_FILENO);
+    size_t step = total / 100 + 1;
+    bool to_stdout = options.output.empty() || options.output == "-";
+    std::string out = csv_line(plan.header);
+    int failures = 0;
+    for (size_t r = 1; r <= total; ++r) {
+        CsvRecord record = table.records[r];
+        if (!solve_row(plan, table.records[r], start, record)) {
+            ++failures;
+            if (progress) std::fputc('\n', stderr);
+            std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), table.lines[r],
+                         record.back().c_str());
+        }
+        out += csv_line(record);
+        if (to_stdout && out.size() >= 65536) {
+            if (!write_stdout(out)) return BATCH_ERROR;
+            out.clear();
+        }
+        if (progress && (r % step == 0 || r == total)) draw_progress_bar(r, total);
+    }
+    if (to_stdout) {
+        if (!write_stdout(out)) return BATCH_ERROR;
+    } else if (!write_file_atomically(options.output, out, error)) {
+        return fail(options.output + ": " + error);
+    }
+    return failures ? BATCH_UNSOLVED : BATCH_OK;
+}

@@ -1,0 +1,100 @@
+// The solve command's record of its last run, and the model fingerprint.
+#include "solver/solve_record.h"
+
+#include <cstring>
+
+#include "core/variable.h"
+#include "sheets/sheet.h"
+
+// The status line's "F9": set by every change and by a solve that failed.
+extern int16_t solve_pending;
+
+SolveRecord last_solve{};
+
+namespace {
+
+// FNV-1a over the bytes fed to it.
+struct Hash {
+    uint64_t value = 1469598103934665603ull;
+    void bytes(const void* data, std::size_t count) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < count; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& item) {
+        bytes(&item, sizeof item);
+    }
+    void text(const TextBuffer* b) {
+        add(b ? b->length : int16_t{-1});
+        if (b) bytes(b->data, static_cast<std::size_t>(b->length));
+    }
+};
+
+void add_value(Hash& h, const Value* v) {
+    h.add(v ? v->type : int16_t{-1});
+    if (v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v->number, sizeof bits);
+        h.add(bits);
+    }
+}
+
+void add_node_values(Hash& h, const RuleNode* first) {
+    for (const RuleNode* node = first; node; node = node->next) {
+        add_value(h, node->result);
+        for (int i = 0; i < node->operandCount; ++i) add_value(h, node->operands[i]);
+    }
+}
+
+void add_variable(Hash& h, const Variable* var) {
+    h.add(var);
+    if (!var) return;
+    h.add(var->name);
+    add_value(h, var->value);
+    h.add(var->displayUnit);
+    h.add(var->calculationUnit);
+    h.add(var->firstGuess != nullptr);
+    if (var->firstGuess) h.add(*var->firstGuess);
+}
+
+}  // namespace
+
+uint64_t model_fingerprint() {
+    Hash h;
+    int last = sheet_recount(rule_sheet);
+    h.add(last);
+    for (int i = 0; i <= last; ++i) {
+        const auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, i));
+        h.add(row);
+        if (!row) continue;
+        h.add(row->status);
+        h.add(row->compiled);
+        h.text(row->text);
+        // Every value the rule uses, so that variables no longer on the
+        // sheet count too.
+        if (row->condition) add_node_values(h, row->condition->nodes);
+        add_node_values(h, row->compiled);
+    }
+    last = sheet_recount(variable_sheet);
+    h.add(last);
+    for (int i = 0; i <= last; ++i) add_variable(h, static_cast<const Variable*>(sheet_get_row(variable_sheet, i)));
+    last = sheet_recount(unit_sheet);
+    h.add(last);
+    for (int i = 0; i <= last; ++i) {
+        const auto* row = static_cast<const UnitRow*>(sheet_get_row(unit_sheet, i));
+        h.add(row);
+        if (!row) continue;
+        h.add(row->from);
+        h.add(row->to);
+        h.add(row->multiplyBy);
+        h.add(row->addOffset);
+    }
+    return h.value;
+}
+
+bool solve_record_stale() {
+    if (!last_solve.solved) return false;
+    if (last_solve.result == 1 && solve_pending) return true;
+    return model_fingerprint() != last_solve.fingerprint;
+}
+
