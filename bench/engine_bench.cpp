@@ -1,6 +1,7 @@
 // Speed of the rule engine: compiling a long rule, a direct solve of the
 // largest model the sheets hold (16 rules, 32 variables), and a Newton
-// iteration over 8 guesses.
+// iteration over 8 guesses, by plain Newton steps and by the robust
+// (trust-region) method.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "solver/direct.h"
 #include "solver/iterative.h"
 #include "solver/solver_hooks.h"
+#include "solver/trust_region.h"
 
 namespace {
 
@@ -141,5 +143,32 @@ void BM_IterativeSolveEightGuesses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IterativeSolveEightGuesses)->Unit(benchmark::kMicrosecond);
+
+// The same model with robust iteration on; "iterations" counts its steps.
+void BM_RobustSolveEightGuesses(benchmark::State& state) {
+    eight_guess_model();
+    robust_iteration = 1;
+    static int16_t most;
+    most = 0;
+    solver_redraw_hook = [](int, int) {
+        if (iteration_count > most) most = iteration_count;
+    };
+    set_guesses();
+    if (!iterative_solve()) state.SkipWithError("the model does not solve");
+    for (int k = 0; k < 8; ++k) {
+        double x = variable("x" + std::to_string(k))->value->number;
+        if (x < k + 1 - 1e-6 || x > k + 1 + 1e-6) state.SkipWithError("wrong solution");
+    }
+    state.counters["iterations"] = most;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_all_values();
+        set_guesses();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(iterative_solve());
+    }
+    robust_iteration = 0;
+}
+BENCHMARK(BM_RobustSolveEightGuesses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST_F(WhyWindowTest, IterationStoppedAtItsLimitShowsResiduals) {
     h.keys({KEY_LEFT, 'g'});  // x: input 1, then status Guess
     h.keys({KEY_F9});
     EXPECT_EQ(status_flag(), "F9");
-    h.keys({KEY_F8});  // carried out after whatever the message line shows
+    EXPECT_EQ(message(), "Iteration limit reached");  // said in place of the hint; F8 still explains
+    h.keys({KEY_F8});
     std::vector<std::string> rows = window_rows();
     ASSERT_EQ(rows.size(), 7u) << joined_window();
     EXPECT_EQ(rows[0], "The iteration stopped at its limit of 10");
