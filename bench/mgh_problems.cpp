@@ -154,7 +154,8 @@ MghProblem chebyquad(int n) {
         std::string terms;
         for (int j = 1; j <= n; ++j) {
             std::string term = chebyshev[i];
-            std::string y = "y" + num(j);
+            std::string y = "y";
+            y += num(j);
             for (std::size_t at; (at = term.find('Y')) != std::string::npos;) term.replace(at, 1, y);
             terms += (j > 1 ? " + " : "") + std::string("(") + term + ")";
         }

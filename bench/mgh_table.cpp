@@ -31,6 +31,13 @@
 
 namespace {
 
+// The name of guess j: x1, x2, ...
+std::string guess_name(std::size_t j) {
+    std::string name = "x";
+    name += std::to_string(j + 1);
+    return name;
+}
+
 int16_t most_iterations = 0;
 
 bool add_rule(const std::string& s) {
@@ -87,7 +94,7 @@ Run run(const MghProblem& p, double scale, bool robust) {
     for (const std::string& r : p.rules)
         if (!add_rule(r)) return {false, 0, NAN};
     for (std::size_t j = 0; j < p.start.size(); ++j) {
-        Value* v = variable("x" + std::to_string(j + 1))->value;
+        Value* v = variable(guess_name(j))->value;
         v->number = scale * p.start[j];
         v->type = VALUE_GUESS;
     }
@@ -97,7 +104,7 @@ Run run(const MghProblem& p, double scale, bool robust) {
     bool solved = iterative_solve() == 1;
     double largest = 0;
     for (std::size_t j = 0; j < p.start.size(); ++j)
-        largest = std::fmax(largest, std::fabs(variable("x" + std::to_string(j + 1))->value->number));
+        largest = std::fmax(largest, std::fabs(variable(guess_name(j))->value->number));
     return {solved, most_iterations, largest};
 }
 

@@ -175,7 +175,12 @@ TEST_F(WhyWindowTest, BeforeAnySolveAndAfterAChangeF9ComesFirst) {
 
 TEST_F(WhyWindowTest, PagingAndClosingRestoreTheScreenCellForCell) {
     std::vector<std::string> rules;
-    for (int i = 1; i <= 12; ++i) rules.push_back("a" + std::to_string(i) + " + b" + std::to_string(i) + " = " + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) {
+        std::string n = std::to_string(i);
+        std::string rule = "a";
+        rule += n + " + b" + n + " = " + n;
+        rules.push_back(rule);
+    }
     model(rules, {});
     h.keys({KEY_F9});
     h.keys({KEY_DOWN});  // the hint gone

@@ -53,7 +53,11 @@ const Problem kPlainFails[] = {
     {"square root out of its domain", {"SQRT(x1) - 0.1*x1 = 1"}, {20}, {1.2701665379258311}, 1e-6},
 };
 
-std::string name(int j) { return "x" + std::to_string(j + 1); }
+std::string name(int j) {
+    std::string text = "x";
+    text += std::to_string(j + 1);
+    return text;
+}
 
 TEST_F(TrustRegionTest, SolvesWherePlainNewtonGivesUp) {
     for (const Problem& p : kPlainFails) {
