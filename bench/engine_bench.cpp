@@ -1,6 +1,7 @@
 // Speed of the rule engine: compiling a long rule, a direct solve of the
 // largest model the sheets hold (16 rules, 32 variables), and a Newton
-// iteration over 8 guesses.
+// iteration over 8 guesses, by plain Newton steps and by the robust
+// (trust-region) method.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,8 +19,17 @@
 #include "solver/direct.h"
 #include "solver/iterative.h"
 #include "solver/solver_hooks.h"
+#include "solver/trust_region.h"
 
 namespace {
+
+// A name such as "x3", built by appending (a concatenation starting from a
+// literal sets off a false overlap warning in GCC 12 at -O3).
+std::string indexed(const char* prefix, int k) {
+    std::string name = prefix;
+    name += std::to_string(k);
+    return name;
+}
 
 void fresh_engine() {
     heap_reset();
@@ -89,13 +99,13 @@ void largest_model(bool reversed) {
     fresh_engine();
     for (int k = 0; k < 16; ++k) {
         int i = reversed ? 15 - k : k;
-        std::string in = "in" + std::to_string(i);
-        std::string out = "out" + std::to_string(i);
+        std::string in = indexed("in", i);
+        std::string out = indexed("out", i);
         std::string rule = i == 0 ? out + " = " + in + "*2.5 + 1"
                                   : out + " = " + in + "*2.5 + out" + std::to_string(i - 1) + "/3 - SQRT(" + in + ")";
         add_rule(rule);
     }
-    for (int i = 0; i < 16; ++i) set_value("in" + std::to_string(i), i + 1.0, VALUE_INPUT);
+    for (int i = 0; i < 16; ++i) set_value(indexed("in", i), i + 1.0, VALUE_INPUT);
 }
 
 void BM_DirectSolveLargestModel(benchmark::State& state) {
@@ -116,12 +126,12 @@ void eight_guess_model() {
     for (int k = 0; k < 8; ++k) {
         int next = (k + 1) % 8;
         double c = (k + 1.0) * (k + 1.0) + (next + 1.0);
-        add_rule("x" + std::to_string(k) + "^2 + x" + std::to_string(next) + " = " + std::to_string(static_cast<int>(c)));
+        add_rule(indexed("x", k) + "^2 + x" + std::to_string(next) + " = " + std::to_string(static_cast<int>(c)));
     }
 }
 
 void set_guesses() {
-    for (int k = 0; k < 8; ++k) set_value("x" + std::to_string(k), k + 1.5, VALUE_GUESS);
+    for (int k = 0; k < 8; ++k) set_value(indexed("x", k), k + 1.5, VALUE_GUESS);
 }
 
 void BM_IterativeSolveEightGuesses(benchmark::State& state) {
@@ -129,7 +139,7 @@ void BM_IterativeSolveEightGuesses(benchmark::State& state) {
     set_guesses();
     if (!iterative_solve()) state.SkipWithError("the model does not solve");
     for (int k = 0; k < 8; ++k) {
-        double x = variable("x" + std::to_string(k))->value->number;
+        double x = variable(indexed("x", k))->value->number;
         if (x < k + 1 - 1e-6 || x > k + 1 + 1e-6) state.SkipWithError("wrong solution");
     }
     for (auto _ : state) {
@@ -141,5 +151,32 @@ void BM_IterativeSolveEightGuesses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IterativeSolveEightGuesses)->Unit(benchmark::kMicrosecond);
+
+// The same model with robust iteration on; "iterations" counts its steps.
+void BM_RobustSolveEightGuesses(benchmark::State& state) {
+    eight_guess_model();
+    robust_iteration = 1;
+    static int16_t most;
+    most = 0;
+    solver_redraw_hook = [](int, int) {
+        if (iteration_count > most) most = iteration_count;
+    };
+    set_guesses();
+    if (!iterative_solve()) state.SkipWithError("the model does not solve");
+    for (int k = 0; k < 8; ++k) {
+        double x = variable(indexed("x", k))->value->number;
+        if (x < k + 1 - 1e-6 || x > k + 1 + 1e-6) state.SkipWithError("wrong solution");
+    }
+    state.counters["iterations"] = most;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_all_values();
+        set_guesses();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(iterative_solve());
+    }
+    robust_iteration = 0;
+}
+BENCHMARK(BM_RobustSolveEightGuesses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

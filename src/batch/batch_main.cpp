@@ -107,6 +107,7 @@ int batch_main(int argc, char** argv) {
     if (!parse_batch_options(argc, argv, options, error)) return usage_error(error);
     bool utf8 = terminal_is_utf8();
     if (!session_start()) return fail("Out of memory");
+    session_use_robust_iteration(options.robust);
     std::string warning;
     if (!session_load(options.model, error, warning)) return fail(options.model + ": " + error);
     if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, options.model.c_str(), warning.c_str());

@@ -7,14 +7,15 @@
 
 namespace {
 
-enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT };
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST };
 
 const option long_options[] = {
     {"solve", required_argument, nullptr, OPT_SOLVE},     {"table", required_argument, nullptr, OPT_TABLE},
     {"set", required_argument, nullptr, OPT_SET},         {"guess", required_argument, nullptr, OPT_GUESS},
     {"format", required_argument, nullptr, OPT_FORMAT},   {"save", required_argument, nullptr, OPT_SAVE},
     {"explain", no_argument, nullptr, OPT_EXPLAIN},       {"columns", required_argument, nullptr, OPT_COLUMNS},
-    {"output", required_argument, nullptr, OPT_OUTPUT},   {nullptr, 0, nullptr, 0},
+    {"output", required_argument, nullptr, OPT_OUTPUT},   {"robust", no_argument, nullptr, OPT_ROBUST},
+    {nullptr, 0, nullptr, 0},
 };
 
 // NAME=VALUE, the name trimmed; false when there is no "=" or no name.
@@ -108,6 +109,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.save = optarg;
             break;
         case OPT_EXPLAIN: options.explain = true; break;
+        case OPT_ROBUST: options.robust = true; break;
         case OPT_COLUMNS:
             options.columnsGiven = true;
             options.columns = split_names(optarg);

@@ -1,9 +1,9 @@
 // The command line of batch mode.
 //
 //   zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]...
-//          [--format text|csv|json] [--save OUT] [--explain]
+//          [--format text|csv|json] [--save OUT] [--explain] [--robust]
 //   zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...]
-//          [--output OUT.csv]
+//          [--output OUT.csv] [--robust]
 #pragma once
 
 #include <string>
@@ -25,6 +25,7 @@ struct BatchOptions {
     std::vector<std::string> columns;
     bool columnsGiven = false;
     std::string output;
+    bool robust = false;  // the robust iteration instead of plain Newton steps
 };
 
 // Parses the arguments. Returns true, or false with a one-line reason in

@@ -24,6 +24,7 @@
 #include "sheets/views.h"
 #include "solver/solve_command.h"
 #include "solver/solver_hooks.h"
+#include "solver/trust_region.h"
 #include "storage/model_file.h"
 
 namespace {
@@ -196,7 +197,18 @@ bool session_enter_guess(Variable* variable, const std::string& text, std::strin
     return false;
 }
 
-void session_solve() { solve_command(); }
+namespace {
+bool robust_chosen = false;
+}  // namespace
+
+void session_use_robust_iteration(bool robust) { robust_chosen = robust; }
+
+// The choice is made again before every solve, as a reset of the solver
+// forgets it.
+void session_solve() {
+    robust_iteration = robust_chosen ? 1 : 0;
+    solve_command();
+}
 
 SessionSnapshot session_snapshot() {
     SessionSnapshot snapshot;

@@ -39,6 +39,10 @@ bool session_enter_input(Variable* variable, const std::string& text, std::strin
 // a number in the display unit) and status G: the iteration starts there.
 bool session_enter_guess(Variable* variable, const std::string& text, std::string& error);
 
+// Chooses the iterative method of every later solve: the robust iteration
+// when `robust`, else plain Newton steps (the default).
+void session_use_robust_iteration(bool robust);
+
 // The F9 solve.
 void session_solve();
 

@@ -110,6 +110,7 @@ const char* const message_table[MESSAGE_COUNT + 1] = {
     "Quit the Zavrin program?",                              // 105
     "Invalid configuration file",                            // 106
     "Press F8 for why",                                      // 107
+    "Iteration limit reached",                               // 108
 };
 
 int16_t current_message = 0;

@@ -1,4 +1,4 @@
-// The program's fixed messages: 107 texts addressed by number.
+// The program's fixed messages: 108 texts addressed by number.
 //
 // Every text shown on the message line is one of these, a file error text or
 // an evaluation status text. Several are prefixes to which a name or a number
@@ -11,7 +11,7 @@
 
 #include "core/text.h"
 
-constexpr int MESSAGE_COUNT = 107;
+constexpr int MESSAGE_COUNT = 108;
 
 // The texts, indexed 1 to MESSAGE_COUNT; entry 0 is the empty text.
 extern const char* const message_table[MESSAGE_COUNT + 1];

@@ -10,10 +10,11 @@
 #include "platform/text_files.h"
 #include "sheets/window.h"
 #include "shell/status_line.h"
+#include "solver/trust_region.h"
 
 constexpr int EXTENSION_CFG = 4;
 
-// Applies one setting; `which` is 'B', 'L' (SL), 'O' (SO) or 'U'.
+// Applies one setting; `which` is 'B', 'L' (SL), 'O' (SO), 'R' or 'U'.
 static void apply_setting(int which, int value) {
     switch (which) {
     case 'B': legend_on = static_cast<int16_t>(value); break;
@@ -24,6 +25,7 @@ static void apply_setting(int which, int value) {
             heading_line_char = '-';
         }
         break;
+    case 'R': robust_iteration = static_cast<int16_t>(value); break;
     case 'U': select_attributes(value); break;
     }
 }
@@ -32,7 +34,7 @@ static void apply_setting(int which, int value) {
 // 0 for a keyword that names none.
 static int setting_of(TextBuffer* line) {
     int first = text_current_upper(line);
-    if (first == 'B' || first == 'U') return first;
+    if (first == 'B' || first == 'R' || first == 'U') return first;
     if (first != 'S') return 0;
     text_advance(line);
     int second = text_current_upper(line);

@@ -1,11 +1,13 @@
-// The configuration file ZAVRIN.CFG: four display settings read once at
-// start, before anything is painted.
+// The configuration file ZAVRIN.CFG: four display settings and the choice of
+// iterative method, read once at start, before anything is painted.
 //
 // Each line is blank, a comment (its first non-blank character is not a
 // letter), or a setting: a keyword, a colon and Y or N. Only the keyword's
-// first letter matters (and for S its second): B the key legend, SL the
-// retrace synchronisation, SO the line characters of titles and headings,
-// U the colour attribute set. The file is only read, never written.
+// first letter matters (and for S its second): B the key legend, R robust
+// iteration (the trust-region method instead of plain Newton steps; off
+// unless set), SL the retrace synchronisation, SO the line characters of
+// titles and headings, U the colour attribute set. The file is only read,
+// never written.
 #pragma once
 
 // Reads the file through storage_file, using work_text. Returns 1 when the

@@ -8,6 +8,7 @@
 #include "shell/status_line.h"
 #include "solver/explanation.h"
 #include "solver/iterative.h"
+#include "solver/trust_region.h"
 #include "storage/unsaved_changes.h"
 
 void shell_reset() {
@@ -23,4 +24,5 @@ void shell_reset() {
     legend_on = 1;
     title_line_char = 0xCD;
     heading_line_char = 0xC4;
+    robust_iteration = 0;
 }

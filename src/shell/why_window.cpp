@@ -17,11 +17,13 @@
 #include "shell/message_line.h"
 #include "shell/status_line.h"
 #include "solver/explanation.h"
+#include "solver/iterative.h"
 #include "solver/solve_command.h"
 
 namespace {
 
 constexpr int MSG_PRESS_F8 = 107;
+constexpr int MSG_ITERATION_LIMIT = 108;
 constexpr const char* WHY_TOPIC = "why";
 constexpr const char* WHY_TITLE = "Why";
 // Row 1: the key names in attr_key, the rest of "Quit" in attr_menu.
@@ -129,6 +131,13 @@ void why_command() {
 void solve_from_keyboard() {
     text_clear(message_text);
     solve_command();
+    // Running out of iterations is an error of its own (the solve left the
+    // beep to it).
+    if (iteration_limit_reached && solve_pending) {
+        paint_status_line();
+        show_error_message(MSG_ITERATION_LIMIT);
+        return;
+    }
     // An error of the solve waited for a key, or a note of its own is up.
     if (key_pending || message_text->length > 0) return;
     if (!last_solve_needs_explaining()) return;

@@ -299,10 +299,17 @@ void explain_iteration_limit(Lines& lines) {
         if (!row || last_iteration.imaginary[i]) continue;
         lines.push_back(rule_line(slot));
         bool complex = i + 1 < last_iteration.residualCount && last_iteration.imaginary[i + 1];
-        std::string value = complex ? "(" + number_text(last_iteration.residual[i]) + ", " +
-                                          number_text(last_iteration.residual[i + 1]) + ")"
-                                    : number_text(last_iteration.residual[i]);
-        lines.push_back("  residual " + value);
+        std::string line = "  residual ";
+        if (complex) {
+            line += "(";
+            line += number_text(last_iteration.residual[i]);
+            line += ", ";
+            line += number_text(last_iteration.residual[i + 1]);
+            line += ")";
+        } else {
+            line += number_text(last_iteration.residual[i]);
+        }
+        lines.push_back(line);
     }
     lines.push_back("Give the guesses values nearer a solution, or check that the rules have one.");
 }

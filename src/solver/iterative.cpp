@@ -16,12 +16,15 @@
 #include "sheets/sheet.h"
 #include "sheets/model_state.h"
 #include "solver/direct.h"
+#include "solver/iteration_steps.h"
 #include "solver/solver_hooks.h"
+#include "solver/trust_region.h"
 
 int16_t iteration_count = -1;
 int16_t convergence_hidden = 1;
 double convergence_value = 0.0;
 int16_t max_iterations = 10;
+int16_t iteration_limit_reached = 0;
 IterationReport last_iteration{};
 
 void iteration_report_clear() { last_iteration = IterationReport{}; }
@@ -99,7 +102,8 @@ void free_record(IterationRecord* rec) {
 // Ends an iterative solution: no solution runs any more, the record is
 // freed, optionally every rule reset, and the sheets are redrawn.
 void clean_up(IterationRecord* rec, bool reset) {
-    last_iteration.iterations = iteration_count < max_iterations ? iteration_count : max_iterations;
+    int16_t limit = robust_iteration ? robust_max_iterations : max_iterations;
+    last_iteration.iterations = iteration_count < limit ? iteration_count : limit;
     iteration_count = -1;
     solve_pending = 1;
     free_record(rec);
@@ -347,14 +351,9 @@ int dependency_error(IterationRecord* rec) {
 // (1), anything else ends the solution (-1).
 int evaluation_failed(IterationRecord* rec) { return last_rule_error == ERR_INCONSISTENT ? 1 : fail_iteration(rec); }
 
-// One Newton step: -1 when the solution ended, 1 to restart with perturbed
-// guesses, 0 when the guesses were moved.
-int newton_step(IterationRecord* rec) {
-    int n = rec->guessCount;
-    int m = rec->residualCount;
-    SolverMatrix* matrix = rec->matrix;
-    int columns = n + 1;
-
+// The residuals at the current guesses: the guesses saved in savedGuesses,
+// the residuals in baseResiduals. 0 when done, else as newton_step.
+int evaluate_base(IterationRecord* rec) {
     unknown_residuals(rec);
     if (!direct_solve()) {
         if (last_rule_error == ERR_INCONSISTENT) {
@@ -365,13 +364,24 @@ int newton_step(IterationRecord* rec) {
     }
     solver_redraw(0, 1);
 
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < rec->guessCount; ++j) {
         if (!holds_finite(rec->guesses[j])) return fail_iteration(rec);
         rec->savedGuesses[j] = rec->guesses[j]->number;
     }
-    for (int i = 0; i < m; ++i) rec->baseResiduals[i] = residual_value(rec->residuals[i]);
+    for (int i = 0; i < rec->residualCount; ++i) rec->baseResiduals[i] = residual_value(rec->residuals[i]);
     report_residuals(rec);
+    return 0;
+}
 
+// The Jacobian at the saved guesses by forward differences, one direct solve
+// per guess, into the matrix's first n columns. A derivative of exactly 0.0
+// becomes 1e-5, which keeps Newton's elimination from a zero pivot, unless
+// `keep_zeros` is set. 0 when done, else as newton_step.
+int difference_jacobian(IterationRecord* rec, bool keep_zeros) {
+    int n = rec->guessCount;
+    int m = rec->residualCount;
+    SolverMatrix* matrix = rec->matrix;
+    int columns = n + 1;
     for (int j = 0; j < n; ++j) {
         Value* guess = rec->guesses[j];
         if (!holds_finite(guess)) return evaluation_failed(rec);
@@ -386,13 +396,27 @@ int newton_step(IterationRecord* rec) {
             if (ok) {
                 for (int i = 0; i < m; ++i) {
                     double d = (residual_value(rec->residuals[i]) - rec->baseResiduals[i]) / h;
-                    matrix->cells[i * columns + j] = d == 0.0 ? INCREMENT : d;
+                    matrix->cells[i * columns + j] = d == 0.0 && !keep_zeros ? INCREMENT : d;
                 }
             }
         }
         guess->number = rec->savedGuesses[j];
         if (!ok) return evaluation_failed(rec);
     }
+    return 0;
+}
+
+// One Newton step: -1 when the solution ended, 1 to restart with perturbed
+// guesses, 0 when the guesses were moved.
+int newton_step(IterationRecord* rec) {
+    int n = rec->guessCount;
+    int m = rec->residualCount;
+    SolverMatrix* matrix = rec->matrix;
+    int columns = n + 1;
+
+    int r = evaluate_base(rec);
+    if (r == 0) r = difference_jacobian(rec, false);
+    if (r != 0) return r;
 
     unknown_residuals(rec);
     for (int i = 0; i < m; ++i) matrix->cells[i * columns + n] = -rec->baseResiduals[i];
@@ -438,14 +462,42 @@ int finish_iteration(IterationRecord* rec, bool limit_reached) {
     int result = direct_solve();
     if (result)
         for (int j = 0; j < rec->guessCount; ++j) rec->guesses[j]->type = VALUE_COMPUTED;
+    if (limit_reached && !result) iteration_limit_reached = 1;
     clean_up(rec, limit_reached && !result);
     return result;
 }
 
 }  // namespace
 
+// ---- The steps the trust-region method shares ----
+
+namespace iteration {
+IterationRecord* prepare() {
+    IterationRecord* rec = prepare_iteration();
+    convergence_hidden = 1;
+    solve_pending = 1;
+    return rec;
+}
+int evaluate_base(IterationRecord* rec) { return ::evaluate_base(rec); }
+int difference_jacobian(IterationRecord* rec) { return ::difference_jacobian(rec, true); }
+void unknown_residuals(IterationRecord* rec) { ::unknown_residuals(rec); }
+double residual_value(const Value* v) { return ::residual_value(v); }
+void report_residuals(const IterationRecord* rec) { ::report_residuals(rec); }
+bool converged(const IterationRecord* rec) { return ::converged(rec); }
+void perturb_guesses(IterationRecord* rec) { ::perturb_guesses(rec); }
+void free_record(IterationRecord* rec) { ::free_record(rec); }
+void clean_up(IterationRecord* rec, bool reset) { ::clean_up(rec, reset); }
+int finish(IterationRecord* rec, bool limit_reached) { return finish_iteration(rec, limit_reached); }
+void out_of_memory(IterationRecord* rec) {
+    set_residual_rule_status(ERR_OUT_OF_MEMORY);
+    clean_up(rec, false);
+}
+}  // namespace iteration
+
 int iterative_solve() {
     last_iteration.ran = 1;
+    iteration_limit_reached = 0;
+    if (robust_iteration) return trust_region_solve();
     iteration_count = 0;
     reset_rules();
     solver_redraw(1, 1);
@@ -485,4 +537,7 @@ void iterative_reset() {
     convergence_hidden = 1;
     convergence_value = 0.0;
     max_iterations = 10;
+    iteration_limit_reached = 0;
+    robust_iteration = 0;
+    robust_max_iterations = 100;
 }

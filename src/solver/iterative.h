@@ -5,7 +5,9 @@
 // then comes out inconsistent becomes a residual, the difference of its two
 // sides. The guesses are moved by Newton steps, with a Jacobian estimated by
 // finite differences (one direct solve per guess), until they stop moving and
-// the residuals vanish, at most max_iterations times.
+// the residuals vanish, at most max_iterations times. With robust_iteration
+// set, the trust-region method of trust_region.h moves the guesses instead,
+// over the same preparation, evaluations and convergence test.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,9 @@ extern int16_t convergence_hidden;
 extern double convergence_value;
 // The iteration limit (10).
 extern int16_t max_iterations;
+// 1 when the last iterative solution stopped at its iteration limit and the
+// guesses it reached did not satisfy the rules.
+extern int16_t iteration_limit_reached;
 
 // What the last iterative solution did, kept after it ends so that its
 // outcome can be explained: the iterations used, whether it stopped at the

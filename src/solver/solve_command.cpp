@@ -32,6 +32,7 @@ bool some_listed_variable(Test test) {
 void solve_command() {
     solve_running = 1;
     solve_record_begin();
+    iteration_limit_reached = 0;
     reset_all_values();
     int result;
     bool has_guess = some_listed_variable([](Variable* v) { return v->value->type == VALUE_GUESS; });
@@ -48,6 +49,8 @@ void solve_command() {
     solve_record_end(result);
     if (result == 0) {
         take_break();
-        display_hooks.beep();
+        // Running out of iterations is an error the screen shows, and its
+        // showing beeps; every other failure only beeps.
+        if (!iteration_limit_reached) display_hooks.beep();
     }
 }

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "core/variable.h"
+#include "sheets/model_state.h"
 #include "sheets/sheet.h"
-
-// The status line's "F9": set by every change and by a solve that failed.
-extern int16_t solve_pending;
 
 SolveRecord last_solve{};
 

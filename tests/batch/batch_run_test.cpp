@@ -95,6 +95,24 @@ TEST_F(BatchTest, GuessStartsTheIterationThere) {
     EXPECT_EQ(csv_value(r.out, "rate"), "2");
 }
 
+TEST_F(BatchTest, RobustChoosesTheIterationThatConvergesWherePlainNewtonStops) {
+    // Powell's badly scaled system from (0, 1): plain Newton runs out of
+    // iterations; the robust iteration reaches the root (1.098159e-5, 9.106147).
+    std::vector<std::string> args = {"--solve", model("POWELL.QV"), "--guess", "x1=0", "--guess", "x2=1",
+                                      "--format", "csv"};
+    BatchRun plain = run(args);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("stopped at its limit"), std::string::npos) << plain.err;
+    args.push_back("--robust");
+    BatchRun robust = run(args);
+    EXPECT_EQ(robust.status, 0) << robust.err;
+    EXPECT_NEAR(std::stod(csv_value(robust.out, "x1")), 1.098159329699759e-5, 1e-10);
+    EXPECT_NEAR(std::stod(csv_value(robust.out, "x2")), 9.106146739866881, 1e-5);
+    // The choice holds for one run only.
+    args.pop_back();
+    EXPECT_EQ(run(args).status, 1);
+}
+
 TEST_F(BatchTest, ExplainNamesWhatToGive) {
     BatchRun r = run({"--solve", model("UNDER.QV"), "--explain", "--format", "csv"});
     EXPECT_EQ(r.status, 1);

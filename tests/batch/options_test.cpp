@@ -41,7 +41,7 @@ TEST(BatchOptions, SolveTakesEveryOption) {
     BatchOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--solve", "M.QV", "--set", "x = 2*y", "--set=t=3 s", "--guess", "r=0.5", "--format", "json",
-                       "--save", "OUT.QV", "--explain"},
+                       "--save", "OUT.QV", "--explain", "--robust"},
                       o, error))
         << error;
     EXPECT_EQ(o.mode, BatchMode::Solve);
@@ -53,6 +53,7 @@ TEST(BatchOptions, SolveTakesEveryOption) {
     EXPECT_EQ(o.format, OutputFormat::Json);
     EXPECT_EQ(o.save, "OUT.QV");
     EXPECT_TRUE(o.explain);
+    EXPECT_TRUE(o.robust);
 }
 
 TEST(BatchOptions, TableTakesRowsThenModel) {

@@ -339,7 +339,10 @@ TEST_F(HelpViewerTest, MoreThan20RelatedTopicsKeepThoseThatFit) {
     std::vector<RawTopic> topics = {{"/unknown", "Unknown", {{"u"}}, {}}};
     RawTopic many{"many", "Many", {{"many text"}}, {}};
     for (int r = 0; r < 30; ++r) {
-        topics.push_back({"r" + std::to_string(r), "R" + std::to_string(r), {{"r text"}}, {}});
+        std::string name = "r", title = "R";
+        name += std::to_string(r);
+        title += std::to_string(r);
+        topics.push_back({name, title, {{"r text"}}, {}});
         many.related.push_back(static_cast<int>(topics.size()) - 1);
     }
     topics.push_back(many);
@@ -375,7 +378,11 @@ TEST_F(HelpViewerTest, LongRelatedTitlesStopAtTheCapacityOfTheirText) {
 
 TEST_F(HelpViewerTest, MoreScreensThanTheHistoryStopAtItsEnd) {
     RawTopic tall{"tall", "Tall", {}, {}};
-    for (int b = 0; b < 19; ++b) tall.blocks.push_back(numbered("b" + std::to_string(b), 60));
+    for (int b = 0; b < 19; ++b) {
+        std::string prefix = "b";
+        prefix += std::to_string(b);
+        tall.blocks.push_back(numbered(prefix, 60));
+    }
     install_bytes(write_raw_help({{"/unknown", "Unknown", {{"u"}}, {}}, tall}));
     std::vector<KeyCode> keys(HELP_HISTORY_SIZE + 5, KEY_PGDN);
     for (int i = 0; i < HELP_HISTORY_SIZE + 2; ++i) keys.push_back(KEY_PGUP);

@@ -135,7 +135,11 @@ TEST_F(HelpCompilerTest, WritesTheLayoutTheViewerReads) {
 
 TEST_F(HelpCompilerTest, JoinsParagraphsBeyondNineteenBlocks) {
     std::string source = base + "@topic t | T\n";
-    for (int i = 0; i < 40; ++i) source += "p" + std::to_string(i) + "\n\n";
+    for (int i = 0; i < 40; ++i) {
+        source += "p";
+        source += std::to_string(i);
+        source += "\n\n";
+    }
     ASSERT_EQ(compile(source), 0);
     std::string bytes = output();
     // Every topic record starts with its block count; none is above 19.

@@ -80,7 +80,11 @@ protected:
     // Every line text_read_line gives, then the error that ended it.
     std::string read_all(TextBuffer* into) {
         std::string out;
-        while (text_read_line(file, into)) out += "[" + std::string(text_chars(into), static_cast<std::size_t>(into->length)) + "]";
+        while (text_read_line(file, into)) {
+            out += "[";
+            out.append(text_chars(into), static_cast<std::size_t>(into->length));
+            out += "]";
+        }
         return out + " error " + std::to_string(file->error);
     }
 

@@ -112,7 +112,9 @@ TEST_F(RowCommands, InsertRowsCountsAgainstTheRuleSheetLimit) {
         if (c.fits) {
             EXPECT_EQ(message(), "");
             EXPECT_EQ(rules(4), "|||a1 = 1");
-            EXPECT_EQ(rule_at(c.rules + 2), "a" + std::to_string(c.rules) + " = " + std::to_string(c.rules));
+            std::string rule = "a";
+            rule += std::to_string(c.rules) + " = " + std::to_string(c.rules);
+            EXPECT_EQ(rule_at(c.rules + 2), rule);
         } else {
             EXPECT_EQ(message(), "Not enough rows available on sheet");
             EXPECT_EQ(help_error_context, 38);

@@ -35,7 +35,8 @@ protected:
     // Fills the variable sheet with variables v1, v2, ... in rows 0..count-1.
     void list_variables(int count) {
         for (int i = 0; i < count; ++i) {
-            std::string name = "v" + std::to_string(i + 1);
+            std::string name = "v";
+            name += std::to_string(i + 1);
             sheet_set_row(variable_sheet, named(name.c_str(), i + 1, VALUE_INPUT), i);
         }
     }

@@ -12,6 +12,8 @@
 #include "sheets/window.h"
 #include "shell/configuration.h"
 #include "shell/status_line.h"
+#include "solver/iterative.h"
+#include "solver/trust_region.h"
 #include "support/shell_fixture.h"
 
 namespace {
@@ -91,6 +93,37 @@ TEST_F(ConfigurationFile, Lines) {
         EXPECT_EQ(got.heading, c.expected.heading) << "case " << index;
         ++index;
     }
+}
+
+TEST_F(ConfigurationFile, RobustIteration) {
+    struct Case {
+        std::vector<std::string> lines;
+        int valid;
+        int robust;
+        int legend;
+    } cases[] = {
+        {{}, 1, 0, 1},  // an empty file: plain Newton steps
+        {{"R: Y"}, 1, 1, 1},
+        {{"ROBUST ITERATION: yes", "B: N"}, 1, 1, 0},
+        {{"r:y"}, 1, 1, 1},
+        {{"R: Y", "R: N"}, 1, 0, 1},  // the last one read wins
+        // A bad value is refused like any other setting's: the reading stops.
+        {{"R: maybe", "B: N"}, 0, 0, 1},
+        {{"R Y"}, 0, 0, 1},
+        {{"R:"}, 0, 0, 1},
+        {{"B: N", "R: Y", "X: Y", "R: N"}, 0, 1, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        iterative_reset();
+        legend_on = 1;
+        Settings got = read(dir, c.lines);
+        EXPECT_EQ(got.valid, c.valid) << "case " << index;
+        EXPECT_EQ(robust_iteration, c.robust) << "case " << index;
+        EXPECT_EQ(got.legend, c.legend) << "case " << index;
+        ++index;
+    }
+    iterative_reset();
 }
 
 TEST_F(ConfigurationFile, ColourSetOnAMonochromeDisplay) {

@@ -124,6 +124,7 @@ const MessageCase kMessages[] = {
     {105, "Quit the Zavrin program?"},
     {106, "Invalid configuration file"},
     {107, "Press F8 for why"},
+    {108, "Iteration limit reached"},
 };
 
 TEST(MessageTable, EveryNumberHasItsText) {

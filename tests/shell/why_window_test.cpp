@@ -140,7 +140,8 @@ TEST_F(WhyWindowTest, IterationStoppedAtItsLimitShowsResiduals) {
     h.text("1");
     h.keys({KEY_LEFT, 'g'});  // x: input 1, then status Guess
     h.keys({KEY_F9});
-    EXPECT_EQ(message(), "Press F8 for why");
+    EXPECT_EQ(status_flag(), "F9");
+    EXPECT_EQ(message(), "Iteration limit reached");  // said in place of the hint; F8 still explains
     h.keys({KEY_F8});
     std::vector<std::string> rows = window_rows();
     ASSERT_EQ(rows.size(), 7u) << joined_window();
@@ -174,7 +175,12 @@ TEST_F(WhyWindowTest, BeforeAnySolveAndAfterAChangeF9ComesFirst) {
 
 TEST_F(WhyWindowTest, PagingAndClosingRestoreTheScreenCellForCell) {
     std::vector<std::string> rules;
-    for (int i = 1; i <= 12; ++i) rules.push_back("a" + std::to_string(i) + " + b" + std::to_string(i) + " = " + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) {
+        std::string n = std::to_string(i);
+        std::string rule = "a";
+        rule += n + " + b" + n + " = " + n;
+        rules.push_back(rule);
+    }
     model(rules, {});
     h.keys({KEY_F9});
     h.keys({KEY_DOWN});  // the hint gone

@@ -40,7 +40,8 @@ void ScopedWorkDir::write(const char* name, const std::vector<std::string>& line
 }
 
 std::string free_memory_text() {
-    std::string text = " " + std::to_string(heap_free_blocks() / 4);
+    std::string text = " ";
+    text += std::to_string(heap_free_blocks() / 4);
     text.resize(4, ' ');
     return text + "/";
 }

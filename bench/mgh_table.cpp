@@ -1,0 +1,143 @@
+// Prints, for every test problem of mgh_problems.cpp from its standard start
+// and from ten times it, whether the plain Newton iteration and the robust
+// (trust-region) iteration solve it, and in how many iterations. A problem
+// counts as solved when the solver says so: the final direct solve found
+// every rule consistent. tools/peer_mgh.py prints the same table for
+// scipy's fsolve.
+//
+//   build-test/zavrin_mgh                    the whole table
+//   build-test/zavrin_mgh "Helical valley" 10 1  one run: problem, start scale,
+//                                         0 plain or 1 robust
+// MGH_TRACE=1 prints every iteration's convergence figure and x1, x2;
+// MGH_LIMIT=n gives the robust method n iterations instead of 100.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/names.h"
+#include "core/variable.h"
+#include "core/work_objects.h"
+#include "eval/kernel.h"
+#include "mgh_problems.h"
+#include "platform/memory.h"
+#include "rules/functions.h"
+#include "rules/parser.h"
+#include "sheets/sheet.h"
+#include "solver/direct.h"
+#include "solver/iterative.h"
+#include "solver/solver_hooks.h"
+#include "solver/trust_region.h"
+
+namespace {
+
+// The name of guess j: x1, x2, ...
+std::string guess_name(std::size_t j) {
+    std::string name = "x";
+    name += std::to_string(j + 1);
+    return name;
+}
+
+int16_t most_iterations = 0;
+
+bool add_rule(const std::string& s) {
+    RuleRow* row = create_rule_row();
+    TextBuffer* t = text_create(static_cast<int>(s.size()) + 1);
+    text_set(t, s.c_str());
+    int r = parse_rule(t, row);
+    text_free(t);
+    if (r != 0) {
+        std::fprintf(stderr, "rule does not parse (%d): %s\n", r, s.c_str());
+        free_rule_row(row);
+        return false;
+    }
+    sheet_set_row(rule_sheet, row, sheet_recount(rule_sheet) + 1);
+    return true;
+}
+
+Variable* variable(const std::string& name) {
+    TextBuffer* t = text_create(static_cast<int>(name.size()) + 1);
+    text_set(t, name.c_str());
+    Variable* v = variable_lookup(t);
+    text_free(t);
+    return v;
+}
+
+void fresh_engine() {
+    heap_reset();
+    names_reset();
+    variables_reset();
+    work_objects_init();
+    init_rule_language();
+    sheets_init();
+    iterative_reset();
+    random_reset();
+    solver_hooks_reset();
+    most_iterations = 0;
+    solver_redraw_hook = [](int, int) {
+        if (iteration_count > most_iterations) most_iterations = iteration_count;
+        if (std::getenv("MGH_TRACE") && iteration_count > 0) {
+            std::fprintf(stderr, "  %3d conv %8.3f x1 %.9g x2 %.9g\n", iteration_count, convergence_value,
+                         variable("x1")->value->number, variable("x2")->value->number);
+        }
+    };
+}
+
+struct Run {
+    bool solved;
+    int iterations;
+    double largest_guess;  // max |x_j| where the solver stopped
+};
+
+Run run(const MghProblem& p, double scale, bool robust) {
+    fresh_engine();
+    for (const std::string& r : p.rules)
+        if (!add_rule(r)) return {false, 0, NAN};
+    for (std::size_t j = 0; j < p.start.size(); ++j) {
+        Value* v = variable(guess_name(j))->value;
+        v->number = scale * p.start[j];
+        v->type = VALUE_GUESS;
+    }
+    robust_iteration = robust ? 1 : 0;
+    if (std::getenv("MGH_LIMIT")) robust_max_iterations = static_cast<int16_t>(std::atoi(std::getenv("MGH_LIMIT")));
+    reset_all_values();
+    bool solved = iterative_solve() == 1;
+    double largest = 0;
+    for (std::size_t j = 0; j < p.start.size(); ++j)
+        largest = std::fmax(largest, std::fabs(variable(guess_name(j))->value->number));
+    return {solved, most_iterations, largest};
+}
+
+std::string cell(const Run& r) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%-3s %3d", r.solved ? "yes" : "no", r.iterations);
+    return buffer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4) {  // one run: problem name, scale, 0 plain / 1 robust
+        for (const MghProblem& p : mgh_problems())
+            if (p.name == argv[1]) {
+                Run r = run(p, std::atof(argv[2]), std::atoi(argv[3]) != 0);
+                std::printf("%s\n", cell(r).c_str());
+            }
+        return 0;
+    }
+    std::printf("%-30s %5s  %-9s  %-9s\n", "problem", "start", "plain", "robust");
+    int plain_solved = 0, robust_solved = 0, runs = 0;
+    for (const MghProblem& p : mgh_problems()) {
+        for (double scale : {1.0, 10.0}) {
+            Run plain = run(p, scale, false);
+            Run robust = run(p, scale, true);
+            plain_solved += plain.solved;
+            robust_solved += robust.solved;
+            ++runs;
+            std::printf("%-30s %5s  %-9s  %-9s\n", p.name.c_str(), scale == 1.0 ? "x0" : "10x0", cell(plain).c_str(),
+                        cell(robust).c_str());
+        }
+    }
+    std::printf("solved of %d: plain %d, robust %d\n", runs, plain_solved, robust_solved);
+    return 0;
+}
