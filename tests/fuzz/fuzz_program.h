@@ -35,6 +35,7 @@
 #include "sheets/window.h"
 #include "shell/menu.h"
 #include "shell/shell_reset.h"
+#include "shell/solve_display.h"
 #include "shell/status_line.h"
 #include "solver/solve_command.h"
 #include "solver/solver_hooks.h"
