@@ -9,12 +9,7 @@ namespace {
 using SampleLoan = StorageTest;
 
 void build_loan(StorageTest& t) {
-    const struct {
-        const char* name;
-        const char* unit;
-        const char* input;
-        const char* comment;
-    } variables[] = {
+    enter_sample_variables(t, {
         {"principal", "", "200000", "amount borrowed"},
         {"rate", "%/yr", "6", "yearly interest rate, in percent"},
         {"years", "yr", "30", "term of the loan"},
@@ -23,19 +18,8 @@ void build_loan(StorageTest& t) {
         {"i", "", "", "interest rate per month"},
         {"total", "", "", "sum of all payments"},
         {"interest", "", "", "interest paid over the term"},
-    };
-    int row = 0;
-    for (const auto& v : variables) {
-        ASSERT_EQ(t.enter('v', row, 'n', v.name), 0);
-        if (*v.unit) {
-            ASSERT_EQ(t.enter('v', row, 'u', v.unit), 0);
-        }
-        if (*v.input) {
-            ASSERT_EQ(t.enter('v', row, 'i', v.input), 0);
-        }
-        ASSERT_EQ(t.enter('v', row, 'c', v.comment), 0);
-        ++row;
-    }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
     // Where the rate is to be found from a payment, the iteration starts here.
     ASSERT_EQ(t.enter_form(1, 'f', "5"), 0);
     ASSERT_EQ(t.enter('r', 0, 'r', "\"Fixed-rate loan repaid in equal monthly payments"), 0);

@@ -9,29 +9,15 @@ namespace {
 using SampleProjectile = StorageTest;
 
 void build_projectile(StorageTest& t) {
-    const struct {
-        const char* name;
-        const char* unit;
-        const char* input;
-        const char* comment;
-    } variables[] = {
+    enter_sample_variables(t, {
         {"v0", "m/s", "20", "launch speed"},
         {"angle", "deg", "45", "launch angle above the ground"},
         {"g", "m/s^2", "9.80665", "standard gravity"},
         {"T", "s", "", "time of flight"},
         {"R", "m", "", "range: distance to the landing point"},
         {"H", "m", "", "greatest height"},
-    };
-    int row = 0;
-    for (const auto& v : variables) {
-        ASSERT_EQ(t.enter('v', row, 'n', v.name), 0);
-        ASSERT_EQ(t.enter('v', row, 'u', v.unit), 0);
-        if (*v.input) {
-            ASSERT_EQ(t.enter('v', row, 'i', v.input), 0);
-        }
-        ASSERT_EQ(t.enter('v', row, 'c', v.comment), 0);
-        ++row;
-    }
+    });
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(t.enter('r', 0, 'r', "\"Launched from level ground; air resistance is ignored"), 0);
     ASSERT_EQ(t.enter('r', 1, 'r', "T = 2 * v0 * SIND(angle) / g"), 0);
     ASSERT_EQ(t.enter('r', 2, 'r', "R = v0^2 * SIND(2 * angle) / g"), 0);

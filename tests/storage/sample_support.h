@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "storage/storage_fixture.h"
@@ -30,6 +31,31 @@ inline void expect_shipped_sample(StorageTest& t, const char* name, int kind = S
     std::string shipped = StorageTest::file_bytes(sample_path(name).c_str());
     ASSERT_FALSE(shipped.empty()) << sample_path(name);
     EXPECT_EQ(written, shipped) << name << " differs from what the writer writes; see tests/storage/sample_support.h";
+}
+
+// A variable typed into a row of the variable sheet: its name, then its unit
+// and input where given (blank strings are skipped), then its comment.
+struct SampleVariable {
+    const char* name;
+    const char* unit;
+    const char* input;
+    const char* comment;
+};
+
+// Types the variables into rows 0, 1, ... of the variable sheet.
+inline void enter_sample_variables(StorageTest& t, std::initializer_list<SampleVariable> variables) {
+    int row = 0;
+    for (const SampleVariable& v : variables) {
+        ASSERT_EQ(t.enter('v', row, 'n', v.name), 0) << v.name;
+        if (*v.unit) {
+            ASSERT_EQ(t.enter('v', row, 'u', v.unit), 0) << v.name;
+        }
+        if (*v.input) {
+            ASSERT_EQ(t.enter('v', row, 'i', v.input), 0) << v.name;
+        }
+        ASSERT_EQ(t.enter('v', row, 'c', v.comment), 0) << v.name;
+        ++row;
+    }
 }
 
 // A loaded sample in a fresh program: complete, without parser warnings.
