@@ -539,5 +539,5 @@ void iterative_reset() {
     max_iterations = 10;
     iteration_limit_reached = 0;
     robust_iteration = 0;
-    robust_max_iterations = 100;
+    robust_max_iterations = 400;
 }

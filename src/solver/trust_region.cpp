@@ -23,7 +23,7 @@
 #include "solver/trust_step.h"
 
 int16_t robust_iteration = 0;
-int16_t robust_max_iterations = 100;
+int16_t robust_max_iterations = 400;
 
 namespace {
 

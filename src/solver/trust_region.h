@@ -16,7 +16,8 @@
 
 // 1 when the trust-region method replaces the plain Newton steps.
 extern int16_t robust_iteration;
-// Its iteration limit (100).
+// Its iteration limit (400): each trial step counts, and badly started
+// problems may need a few hundred.
 extern int16_t robust_max_iterations;
 
 // As iterative_solve, with the trust-region method: 1 when the model was

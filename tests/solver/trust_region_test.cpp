@@ -138,7 +138,7 @@ TEST_F(TrustRegionTest, NoRealRootFailsWithBothMethods) {
             std::size_t free_blocks = heap_free_blocks();
             EXPECT_EQ(solve(), 0);
             EXPECT_EQ(iteration_limit_reached, 1);
-            EXPECT_EQ(most, robust ? 100 : 10);
+            EXPECT_EQ(most, robust ? 400 : 10);
             EXPECT_EQ(solve_pending, 1);
             for (RuleRow* row : rows) {
                 EXPECT_EQ(row->status, RULE_UNSATISFIED);  // everything reset
