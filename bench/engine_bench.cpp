@@ -8,17 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/names.h"
-#include "core/variable.h"
-#include "core/work_objects.h"
-#include "eval/kernel.h"
-#include "platform/memory.h"
-#include "rules/functions.h"
-#include "rules/parser.h"
-#include "sheets/sheet.h"
+#include "bench_engine.h"
 #include "solver/direct.h"
-#include "solver/iterative.h"
-#include "solver/solver_hooks.h"
 #include "solver/trust_region.h"
 
 namespace {
@@ -29,40 +20,6 @@ std::string indexed(const char* prefix, int k) {
     std::string name = prefix;
     name += std::to_string(k);
     return name;
-}
-
-void fresh_engine() {
-    heap_reset();
-    names_reset();
-    variables_reset();
-    work_objects_init();
-    init_rule_language();
-    sheets_init();
-    iterative_reset();
-    random_reset();
-    solver_hooks_reset();
-}
-
-TextBuffer* text_of(const std::string& s) {
-    TextBuffer* t = text_create(static_cast<int>(s.size()) + 1);
-    text_set(t, s.c_str());
-    return t;
-}
-
-RuleRow* add_rule(const std::string& s) {
-    RuleRow* row = create_rule_row();
-    TextBuffer* t = text_of(s);
-    if (parse_rule(t, row) != 0) std::fprintf(stderr, "rule does not parse: %s\n", s.c_str());
-    text_free(t);
-    sheet_set_row(rule_sheet, row, sheet_recount(rule_sheet) + 1);
-    return row;
-}
-
-Variable* variable(const std::string& name) {
-    TextBuffer* t = text_of(name);
-    Variable* v = variable_lookup(t);
-    text_free(t);
-    return v;
 }
 
 void set_value(const std::string& name, double number, int16_t type) {

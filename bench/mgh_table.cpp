@@ -9,24 +9,15 @@
 //   build-test/zavrin_mgh "Helical valley" 10 1  one run: problem, start scale,
 //                                         0 plain or 1 robust
 // MGH_TRACE=1 prints every iteration's convergence figure and x1, x2;
-// MGH_LIMIT=n gives the robust method n iterations instead of 100.
+// MGH_LIMIT=n gives the robust method n iterations instead of 400.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "core/names.h"
-#include "core/variable.h"
-#include "core/work_objects.h"
-#include "eval/kernel.h"
+#include "bench_engine.h"
 #include "mgh_problems.h"
-#include "platform/memory.h"
-#include "rules/functions.h"
-#include "rules/parser.h"
-#include "sheets/sheet.h"
 #include "solver/direct.h"
-#include "solver/iterative.h"
-#include "solver/solver_hooks.h"
 #include "solver/trust_region.h"
 
 namespace {
@@ -40,39 +31,9 @@ std::string guess_name(std::size_t j) {
 
 int16_t most_iterations = 0;
 
-bool add_rule(const std::string& s) {
-    RuleRow* row = create_rule_row();
-    TextBuffer* t = text_create(static_cast<int>(s.size()) + 1);
-    text_set(t, s.c_str());
-    int r = parse_rule(t, row);
-    text_free(t);
-    if (r != 0) {
-        std::fprintf(stderr, "rule does not parse (%d): %s\n", r, s.c_str());
-        free_rule_row(row);
-        return false;
-    }
-    sheet_set_row(rule_sheet, row, sheet_recount(rule_sheet) + 1);
-    return true;
-}
-
-Variable* variable(const std::string& name) {
-    TextBuffer* t = text_create(static_cast<int>(name.size()) + 1);
-    text_set(t, name.c_str());
-    Variable* v = variable_lookup(t);
-    text_free(t);
-    return v;
-}
-
-void fresh_engine() {
-    heap_reset();
-    names_reset();
-    variables_reset();
-    work_objects_init();
-    init_rule_language();
-    sheets_init();
-    iterative_reset();
-    random_reset();
-    solver_hooks_reset();
+// A fresh engine whose solver redraws count the iterations.
+void fresh_counting_engine() {
+    fresh_engine();
     most_iterations = 0;
     solver_redraw_hook = [](int, int) {
         if (iteration_count > most_iterations) most_iterations = iteration_count;
@@ -90,7 +51,7 @@ struct Run {
 };
 
 Run run(const MghProblem& p, double scale, bool robust) {
-    fresh_engine();
+    fresh_counting_engine();
     for (const std::string& r : p.rules)
         if (!add_rule(r)) return {false, 0, NAN};
     for (std::size_t j = 0; j < p.start.size(); ++j) {
