@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <string>
 
-#include "core/names.h"
-#include "core/text.h"
-#include "core/variable.h"
-#include "core/work_objects.h"
-#include "eval/kernel.h"
-#include "platform/memory.h"
-#include "rules/functions.h"
-#include "rules/parser.h"
-#include "sheets/sheet.h"
-#include "solver/iterative.h"
-#include "solver/solver_hooks.h"
+#include "engine/core/names.h"
+#include "engine/core/text.h"
+#include "engine/core/variable.h"
+#include "engine/core/work_objects.h"
+#include "engine/eval/kernel.h"
+#include "engine/model/sheet.h"
+#include "engine/rules/functions.h"
+#include "engine/rules/parser.h"
+#include "engine/solver/iterative.h"
+#include "engine/solver/solver_hooks.h"
+#include "engine/system/memory.h"
 
 // Everything back to its state at start: an empty model.
 inline void fresh_engine() {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench_engine.h"
-#include "solver/direct.h"
-#include "solver/trust_region.h"
+#include "engine/solver/direct.h"
+#include "engine/solver/trust_region.h"
 
 namespace {
 

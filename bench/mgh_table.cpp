@@ -16,9 +16,9 @@
 #include <string>
 
 #include "bench_engine.h"
+#include "engine/solver/direct.h"
+#include "engine/solver/trust_region.h"
 #include "mgh_problems.h"
-#include "solver/direct.h"
-#include "solver/trust_region.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // and again).
 #include <benchmark/benchmark.h>
 
-#include "core/names.h"
-#include "core/variable.h"
-#include "core/work_objects.h"
-#include "platform/memory.h"
-#include "sheets/sheet.h"
-#include "units/convert.h"
+#include "engine/core/names.h"
+#include "engine/core/variable.h"
+#include "engine/core/work_objects.h"
+#include "engine/model/sheet.h"
+#include "engine/system/memory.h"
+#include "engine/units/convert.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "help/help_format.h"
+#include "screen/help/help_format.h"
 
 namespace {
 

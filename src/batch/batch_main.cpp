@@ -15,7 +15,7 @@
 #include "batch/report.h"
 #include "batch/session.h"
 #include "batch/table.h"
-#include "solver/explanation.h"
+#include "engine/solver/explanation.h"
 
 namespace {
 

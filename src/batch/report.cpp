@@ -8,16 +8,16 @@
 
 #include "batch/csv.h"
 #include "batch/session.h"
-#include "core/messages.h"
-#include "core/value.h"
-#include "core/variable.h"
-#include "platform/cp437.h"
-#include "rules/graph.h"
-#include "sheets/field_ops.h"
-#include "sheets/sheet.h"
-#include "sheets/sheet_lines.h"
-#include "solver/explanation.h"
-#include "units/convert.h"
+#include "engine/core/messages.h"
+#include "engine/core/value.h"
+#include "engine/core/variable.h"
+#include "engine/model/field_ops.h"
+#include "engine/model/sheet.h"
+#include "engine/model/sheet_lines.h"
+#include "engine/rules/graph.h"
+#include "engine/solver/explanation.h"
+#include "engine/system/cp437.h"
+#include "engine/units/convert.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "batch/output_file.h"
 #include "batch/report.h"
 #include "batch/session.h"
-#include "core/names.h"
-#include "solver/explanation.h"
-#include "solver/solve_record.h"
+#include "engine/core/names.h"
+#include "engine/solver/explanation.h"
+#include "engine/solver/solve_record.h"
 
 namespace {
 

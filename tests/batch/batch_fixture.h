@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "batch/batch_main.h"
-#include "core/names.h"
-#include "core/variable.h"
-#include "eval/kernel.h"
-#include "platform/break_flag.h"
-#include "platform/memory.h"
-#include "rules/parser.h"
-#include "sheets/display_install.h"
-#include "sheets/model_state.h"
-#include "solver/explanation.h"
-#include "solver/iterative.h"
-#include "solver/solver_hooks.h"
+#include "engine/core/names.h"
+#include "engine/core/variable.h"
+#include "engine/eval/kernel.h"
+#include "engine/model/model_state.h"
+#include "engine/rules/parser.h"
+#include "engine/solver/explanation.h"
+#include "engine/solver/iterative.h"
+#include "engine/solver/solver_hooks.h"
+#include "engine/system/break_flag.h"
+#include "engine/system/memory.h"
+#include "screen/windows/display_install.h"
 
 struct BatchRun {
     int status;

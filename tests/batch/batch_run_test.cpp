@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/batch_fixture.h"
 #include "batch/csv.h"
 #include "batch/report.h"
-#include "batch_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "fuzz/fuzz_program.h"
-#include "platform/attributes.h"
-#include "platform/screen.h"
-#include "sheets/window.h"
-#include "shell/configuration.h"
-#include "shell/status_line.h"
+#include "screen/shell/configuration.h"
+#include "screen/shell/status_line.h"
+#include "screen/terminal/attributes.h"
+#include "screen/terminal/screen.h"
+#include "screen/windows/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 8192) return 0;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "fuzz/fuzz_program.h"
-#include "help/help_viewer.h"
+#include "screen/help/help_viewer.h"
 
 namespace {
 

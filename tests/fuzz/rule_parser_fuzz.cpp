@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/solver/solve_command.h"
 #include "fuzz/fuzz_program.h"
-#include "solver/solve_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

@@ -7,13 +7,13 @@
 #include <mutex>
 #include <thread>
 
-#include "core/names.h"
-#include "core/variable.h"
-#include "platform/memory.h"
-#include "platform/render_headless.h"
-#include "shell/main_loop.h"
-#include "shell/shell_reset.h"
-#include "shell/startup.h"
+#include "engine/core/names.h"
+#include "engine/core/variable.h"
+#include "engine/system/memory.h"
+#include "screen/shell/main_loop.h"
+#include "screen/shell/shell_reset.h"
+#include "screen/shell/startup.h"
+#include "screen/terminal/render_headless.h"
 
 namespace {
 

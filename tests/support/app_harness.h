@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "screen/terminal/keyboard.h"
 
 struct HarnessOptions {
     std::vector<std::string> args;  // command-line arguments after the program name

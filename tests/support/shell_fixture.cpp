@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/names.h"
-#include "core/variable.h"
-#include "core/work_objects.h"
-#include "platform/attributes.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/render_headless.h"
-#include "platform/screen.h"
-#include "sheets/sheet.h"
-#include "sheets/window.h"
-#include "shell/menu.h"
-#include "shell/shell_reset.h"
+#include "engine/core/names.h"
+#include "engine/core/variable.h"
+#include "engine/core/work_objects.h"
+#include "engine/model/sheet.h"
+#include "engine/system/files.h"
+#include "engine/system/memory.h"
+#include "screen/shell/menu.h"
+#include "screen/shell/shell_reset.h"
+#include "screen/terminal/attributes.h"
+#include "screen/terminal/render_headless.h"
+#include "screen/terminal/screen.h"
+#include "screen/windows/window.h"
 
 ScopedWorkDir::ScopedWorkDir() {
     char buffer[4096];

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "screen/terminal/keyboard.h"
 
 // Makes a fresh directory the working directory for the test's lifetime.
 class ScopedWorkDir {

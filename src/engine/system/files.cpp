@@ -1,0 +1,402 @@
+// Files: opening, line reading and writing in text mode, closing and
+// deleting, with every failure turned into a file error code.
+#include "engine/system/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/system/dir_search.h"
+#include "engine/system/file_errors.h"
+#include "engine/system/file_names.h"
+#include "engine/system/file_replace.h"
+#include "engine/system/host_paths.h"
+#include "engine/system/memory.h"
+#include "engine/system/printer.h"
+
+FileHandle* storage_file = nullptr;
+
+namespace {
+
+constexpr uint8_t CTRL_Z = 0x1A;
+constexpr const char* HELP_FILE_NAME = "ZAVRIN.HLP";
+
+// After the current directory: beside the executable (a build tree), then
+// the installed data directory relative to it.
+const char* help_dirs[2] = {program_directory(), installed_data_directory()};
+
+int fail(FileHandle* file, int code) {
+    file->error = static_cast<int16_t>(code);
+    return 0;
+}
+
+int succeed(FileHandle* file) {
+    file->error = FILE_ERR_NONE;
+    return 1;
+}
+
+bool is_help_file(const char* name) {
+    return !std::strchr(name, '/') && same_name_ignoring_case(name, HELP_FILE_NAME);
+}
+
+// Opening an existing file: for reading and writing, or for reading alone
+// when writing is refused (read-only files, installed data). Directories
+// are refused as the old system refused them: access denied.
+int open_existing(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EISDIR) errno = EACCES;
+    if (fd >= 0) {
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            close(fd);
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// The help file where a freshly built or installed program keeps it. The
+// directories are host paths already, used as they are.
+int open_help_elsewhere() {
+    for (const char* dir : help_dirs) {
+        if (!dir || !*dir) continue;
+        std::string path = std::string(dir) + "/" + HELP_FILE_NAME;
+        int fd = open_existing(path);
+        if (fd >= 0) return fd;
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+int opened(FileHandle* file, int fd) {
+    file->handle = fd;
+    file->kind = FileKind::Disk;
+    return succeed(file);
+}
+
+// Creating a file: a device (a character device, a pipe) is opened and
+// written in place; a disk file is written to a temporary file that takes
+// its place when it is closed (file_replace.h). "Create new" refuses any
+// existing name except a character device, which it keeps open.
+int open_for_writing(FileHandle* file, int access, const std::string& path) {
+    struct stat info {};
+    bool exists = stat(path.c_str(), &info) == 0;
+    if (access == ACCESS_CREATE_NEW) {
+        if (exists && S_ISCHR(info.st_mode)) {
+            int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);
+        }
+        struct stat link {};
+        if (exists || lstat(path.c_str(), &link) == 0) return fail(file, FILE_ERR_EXISTS);
+    } else if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        int fd = open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+        return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);
+    }
+    int fd = replace_begin(file, path.c_str(), access == ACCESS_CREATE_NEW ? REPLACE_NEW : REPLACE_EXISTING);
+    if (fd < 0) return fail(file, file_error_from_errno(errno == EISDIR ? EACCES : errno));
+    return opened(file, fd);
+}
+
+int open_text(FileHandle* file, int access) {
+    DeviceName device = device_name(file->name);
+    if (device == DeviceName::Printer) {
+        if (!printer_begin()) return fail(file, FILE_ERR_NO_DEVICE);
+        file->kind = FileKind::Printer;
+        return succeed(file);
+    }
+    if (device == DeviceName::Null) {
+        file->kind = FileKind::Null;
+        return succeed(file);
+    }
+    std::string path = host_path(file->name);
+    int fd = -1;
+    switch (access) {
+        case ACCESS_EXISTING:
+            fd = open_existing(path);
+            if (fd < 0 && errno == ENOENT && is_help_file(file->name)) fd = open_help_elsewhere();
+            break;
+        case ACCESS_CREATE_NEW:
+        case ACCESS_CREATE_TRUNCATE:
+            return open_for_writing(file, access, path);
+        default:
+            return fail(file, FILE_ERR_SOFTWARE);
+    }
+    if (fd < 0) return fail(file, file_error_from_errno(errno));
+    file->handle = fd;
+    file->kind = FileKind::Disk;
+    return succeed(file);
+}
+
+// Reads up to `count` bytes at the file position, retrying interruptions.
+long read_some(int fd, uint8_t* into, long count) {
+    long total = 0;
+    while (total < count) {
+        ssize_t n = read(fd, into + total, static_cast<std::size_t>(count - total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return total > 0 ? total : -1;
+        if (n == 0) break;
+        total += n;
+    }
+    return total;
+}
+
+bool write_all(int fd, const uint8_t* bytes, long count) {
+    while (count > 0) {
+        if (int refused = replace_step(FILE_STEP_WRITE)) {
+            errno = refused;
+            return false;
+        }
+        ssize_t n = write(fd, bytes, static_cast<std::size_t>(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        count -= n;
+    }
+    return true;
+}
+
+int read_disk_line(FileHandle* file, uint8_t* buffer, int capacity) {
+    off_t start = lseek(file->handle, 0, SEEK_CUR);
+    if (start < 0) return fail(file, FILE_ERR_IO);
+    // Room for a whole line of `capacity` bytes and its CR LF.
+    static std::vector<uint8_t> raw;
+    raw.resize(static_cast<std::size_t>(capacity) + 2);
+    long got = read_some(file->handle, raw.data(), capacity + 2);
+    if (got < 0) return fail(file, FILE_ERR_IO);
+    long i = 0;
+    int stored = 0;
+    enum { RUN_OUT, LINE_END, TOO_LONG } ending = RUN_OUT;
+    while (i < got) {
+        uint8_t b = raw[static_cast<std::size_t>(i)];
+        if (b == CTRL_Z) break;  // the end of the file's text
+        if (b == '\n') {
+            ++i;
+            ending = LINE_END;
+            break;
+        }
+        if (b == '\r' && i + 1 < got && raw[static_cast<std::size_t>(i + 1)] == '\n') {
+            i += 2;
+            ending = LINE_END;
+            break;
+        }
+        if (stored == capacity) {
+            ending = TOO_LONG;
+            break;
+        }
+        buffer[stored++] = b;
+        ++i;
+    }
+    lseek(file->handle, start + i, SEEK_SET);
+    if (ending == LINE_END) {
+        file->error = FILE_ERR_NONE;
+        return stored;
+    }
+    if (ending == TOO_LONG) {
+        file->error = FILE_ERR_LINE_TOO_LONG;
+        return stored;
+    }
+    if (stored == 0) return fail(file, FILE_ERR_END);
+    return stored;  // the last line, without a line end: the error stays as it was
+}
+
+int read_search_entry(FileHandle* file, uint8_t* buffer, int capacity) {
+    const char* slash = std::strrchr(file->name, '/');
+    int directory_length = slash ? static_cast<int>(slash - file->name + 1) : 0;
+    std::string pattern = host_path(file->name);
+    bool directories = file->mode == MODE_SEARCH_DIRECTORIES;
+    uint8_t entry[1024];
+    for (;;) {
+        int length = search_next(pattern.c_str(), directories, entry, static_cast<int>(sizeof entry));
+        if (length < 0) return fail(file, file_error_from_errno(errno));
+        if (length == 0) return fail(file, FILE_ERR_NOT_FOUND);
+        int total = directory_length + length + (directories ? 1 : 0);
+        if (total > capacity) continue;  // a name that cannot be held is not offered
+        std::memcpy(buffer, file->name, static_cast<std::size_t>(directory_length));
+        std::memcpy(buffer + directory_length, entry, static_cast<std::size_t>(length));
+        if (directories) buffer[total - 1] = '/';
+        file->error = FILE_ERR_NONE;
+        return total;
+    }
+}
+
+void mark_closed(FileHandle* file) {
+    file->handle = -1;
+    file->kind = FileKind::Closed;
+    file->replacing = REPLACE_NONE;
+    file->directory = -1;
+}
+
+// Copies what fits of a name into the handle, NUL-terminated.
+void keep_name(FileHandle* file, const uint8_t* name, int length) {
+    std::memcpy(file->name, name, static_cast<std::size_t>(length));
+    file->name[length] = 0;
+}
+
+}  // namespace
+
+FileHandle* file_create() {
+    FileHandle* file = alloc_record<FileHandle>();
+    if (file) mark_closed(file);
+    return file;
+}
+
+void file_free(FileHandle* file) {
+    if (!file) return;
+    if (file->kind != FileKind::Closed) file_close(file);
+    release(file);
+}
+
+int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int length) {
+    if (access == ACCESS_NONE || file->kind != FileKind::Closed) return fail(file, FILE_ERR_SOFTWARE);
+    if (length >= FILE_NAME_BYTES || length < 0) return fail(file, FILE_ERR_INVALID_NAME);
+    if (std::memchr(name, 0, static_cast<std::size_t>(length))) return fail(file, FILE_ERR_INVALID_NAME);
+    keep_name(file, name, length);
+    file->mode = static_cast<int16_t>(mode);
+    file->writeError = 0;
+    if (mode == MODE_SEARCH_FILES || mode == MODE_SEARCH_DIRECTORIES) {
+        if (!search_begin()) return fail(file, FILE_ERR_SOFTWARE);
+        file->kind = FileKind::Search;
+        return succeed(file);
+    }
+    if (has_wildcard(file->name)) return fail(file, FILE_ERR_WILDCARD);
+    return open_text(file, access);
+}
+
+int file_open_host(FileHandle* file, int access, const char* path) {
+    if (file->kind != FileKind::Closed || (access != ACCESS_CREATE_NEW && access != ACCESS_CREATE_TRUNCATE))
+        return fail(file, FILE_ERR_SOFTWARE);
+    int length = static_cast<int>(std::strlen(path));
+    int shown = length < FILE_NAME_BYTES ? length : FILE_NAME_BYTES - 1;  // the end of a long path
+    keep_name(file, reinterpret_cast<const uint8_t*>(path) + length - shown, shown);
+    file->mode = MODE_TEXT;
+    file->writeError = 0;
+    if (length == 0) return fail(file, FILE_ERR_INVALID_NAME);
+    return open_for_writing(file, access, path);
+}
+
+int file_read_line(FileHandle* file, uint8_t* buffer, int capacity) {
+    switch (file->kind) {
+        case FileKind::Disk:
+            return read_disk_line(file, buffer, capacity);
+        case FileKind::Search:
+            return read_search_entry(file, buffer, capacity);
+        case FileKind::Printer:
+        case FileKind::Null:
+            return fail(file, FILE_ERR_END);
+        default:
+            return fail(file, FILE_ERR_SOFTWARE);
+    }
+}
+
+int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
+    static const uint8_t LINE_END[2] = {'\r', '\n'};
+    if (count < 0) count = 0;
+    switch (file->kind) {
+        case FileKind::Disk:
+            if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2)) {
+                int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
+                if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
+                return fail(file, code);
+            }
+            return succeed(file);
+        case FileKind::Printer:
+            if (!printer_write(bytes, count) || !printer_write(LINE_END, 2))
+                return fail(file, file_error_from_errno(errno));
+            return succeed(file);
+        case FileKind::Null:
+            return succeed(file);
+        default:
+            return fail(file, FILE_ERR_SOFTWARE);
+    }
+}
+
+void file_mark_incomplete(FileHandle* file) {
+    if (file->writeError == 0) file->writeError = -1;
+}
+
+int file_close(FileHandle* file) {
+    if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
+        if (file->writeError != 0) {
+            int error = file->writeError > 0 ? file->writeError : FILE_ERR_NONE;
+            replace_abandon(file);
+            mark_closed(file);
+            return fail(file, error);
+        }
+        int refused = replace_commit(file);
+        mark_closed(file);
+        return refused ? fail(file, file_error_from_errno(refused)) : succeed(file);
+    }
+    FileKind kind = file->kind;
+    int fd = file->handle;
+    mark_closed(file);  // the handle is free again whatever happens below
+    switch (kind) {
+        case FileKind::Search:
+            search_end();
+            break;
+        case FileKind::Disk:
+            if (close(fd) != 0 && errno != EINTR) return fail(file, FILE_ERR_SOFTWARE);
+            break;
+        case FileKind::Printer:
+            if (!printer_finish()) return fail(file, FILE_ERR_NO_DEVICE);
+            break;
+        default:
+            break;
+    }
+    return succeed(file);
+}
+
+int file_discard(FileHandle* file) {
+    int16_t error = file->error;
+    if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
+        replace_abandon(file);
+        mark_closed(file);
+    } else if (file->kind != FileKind::Closed) {
+        file_close(file);
+    }
+    file->error = error;
+    return 1;
+}
+
+int file_delete(FileHandle* file) {
+    if (device_name(file->name) != DeviceName::None) return fail(file, FILE_ERR_PROTECTED);
+    std::string path = host_path(file->name);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return fail(file, FILE_ERR_PROTECTED);
+    if (unlink(path.c_str()) != 0) return fail(file, file_error_from_errno(errno));
+    return succeed(file);
+}
+
+long file_tell(FileHandle* file) {
+    if (file->kind != FileKind::Disk) return 0;
+    off_t at = lseek(file->handle, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<long>(at);
+}
+
+int file_seek(FileHandle* file, long position) {
+    if (file->kind != FileKind::Disk || position < 0) return fail(file, FILE_ERR_SOFTWARE);
+    if (lseek(file->handle, position, SEEK_SET) < 0) return fail(file, file_error_from_errno(errno));
+    return 1;
+}
+
+void install_critical_error_handler() {}
+
+void files_set_help_dirs(const char* first, const char* second) {
+    if (!first && !second) {
+        help_dirs[0] = program_directory();
+        help_dirs[1] = installed_data_directory();
+        return;
+    }
+    help_dirs[0] = first;
+    help_dirs[1] = second;
+}

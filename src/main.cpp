@@ -1,0 +1,24 @@
+// Zavrin's entry point: batch mode when asked for; otherwise reads the
+// command line (help, version and usage errors need no terminal), then
+// checks for a terminal, opens it, and runs the program on it until the
+// user quits.
+#include <cstdio>
+#include <cstdlib>
+
+#include "batch/batch_main.h"
+#include "screen/shell/command_line.h"
+#include "screen/shell/startup.h"
+#include "screen/terminal/terminal.h"
+
+static int register_at_exit(void (*handler)()) { return std::atexit(handler); }
+
+int main(int argc, char** argv) {
+    if (batch_requested(argc, argv)) return batch_main(argc, argv);
+    CommandLine line = read_command_line(argc, argv, stdout, stderr);
+    if (!line.run) return std::fflush(stdout) == 0 ? line.exit_code : 1;  // a lost --help is a failure
+    char* program_args[] = {argv[0], const_cast<char*>(line.model), nullptr};
+    require_terminal();
+    terminal_start();
+    register_exit_handler = register_at_exit;
+    run_program(line.model ? 2 : 1, program_args);
+}

@@ -1,8 +1,0 @@
-// Entering help from the command key reader: the help viewer shows the topic
-// for what is on the screen and restores the screen when it ends (without a
-// help file it says so on the message line until a key is pressed).
-#include "shell/help_entry.h"
-
-#include "help/help_viewer.h"
-
-void run_help() { open_help(); }
