@@ -29,7 +29,7 @@ protected:
             std::ofstream out(dir / "source.txt", std::ios::binary);
             out << source;
         }
-        std::string command = std::string(ZAVRIN_BUILD_HELP_DIR) + "/tools/helpc -o " + (dir / "OUT.HLP").string() +
+        std::string command = std::string(ZAVRIN_BUILD_HELP_DIR) + "/helpc -o " + (dir / "OUT.HLP").string() +
                               " " + (dir / "source.txt").string() + " >/dev/null 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
