@@ -8,7 +8,7 @@ namespace {
 // The bit of a braille pattern for each dot of a cell, [row][column].
 constexpr std::uint8_t BRAILLE_BITS[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 constexpr char32_t BRAILLE_BLANK = 0x2800;
-constexpr char32_t MARKERS[] = {U'*', U'+', U'o', U'x', U'#', U'@', U'%', U'='};
+constexpr char32_t MARKERS[] = {U'*', U'o', U'x', U'#', U'@', U'%', U'&', U'='};  // none of the frame's
 
 }  // namespace
 

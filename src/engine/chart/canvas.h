@@ -4,7 +4,7 @@
 // In the braille style each cell holds 2 x 4 dots and shows them as one
 // Unicode braille pattern (U+2800 to U+28FF), so a terminal line shows four
 // rows of dots; in the ASCII style each cell is one dot, shown as its
-// series' marker ("*", "+", "o", ...). Every cell remembers the series that
+// series' marker ("*", "o", "x", ...). Every cell remembers the series that
 // last drew in it, for the caller to colour. The canvas knows no terminal:
 // cells come out, and whoever shows them decides how.
 #pragma once

@@ -143,7 +143,7 @@ ChartGrid draw_chart(const ChartData& data, int cols, int rows, DotStyle style) 
     double x_low = 0, x_high = 1, y_low = 0, y_high = 1;
     chart_x_range(data, x_low, x_high);
     chart_y_range(data, y_low, y_high);
-    AxisTicks y = choose_ticks(y_low, y_high, std::max(2, plot_rows / 3 + 1));
+    AxisTicks y = choose_ticks(y_low, y_high, std::max(3, plot_rows / 3 + 1));
     std::vector<std::u32string> y_labels;
     int left = 0;  // the axis's column: the widest y label's width
     for (double v : y.values) {

@@ -6,7 +6,16 @@
 
 namespace {
 
-// The smallest round step (1, 2 or 5 times a power of ten) not below `raw`.
+// The largest round step (1, 2 or 5 times a power of ten) not above `raw`.
+double round_step_below(double raw) {
+    double power = std::pow(10.0, std::floor(std::log10(raw)));
+    static const double multiples[] = {5.0, 2.0, 1.0};
+    for (double m : multiples)
+        if (m * power <= raw * (1 + 1e-12)) return m * power;
+    return power;
+}
+
+// The smallest round step not below `raw`.
 double round_step(double raw) {
     double power = std::pow(10.0, std::floor(std::log10(raw)));
     static const double multiples[] = {1.0, 2.0, 5.0, 10.0};
@@ -31,8 +40,9 @@ AxisTicks choose_ticks(double low, double high, int most) {
     if (!(high > low)) widen(low, high);
     ticks.low = low;
     ticks.high = high;
-    ticks.step = round_step((high - low) / (most - 1));
-    // The step may still give one tick too many when both ends fall on it.
+    // The finest round step whose multiples inside the range are no more
+    // than `most`.
+    ticks.step = round_step_below((high - low) / (most - 1));
     for (;;) {
         double first = std::ceil(low / ticks.step - 1e-9);
         double last = std::floor(high / ticks.step + 1e-9);
@@ -50,6 +60,7 @@ AxisTicks choose_ticks(double low, double high, int most) {
 
 std::string tick_label(double value, double step) {
     char text[32];
+    if (std::fabs(value) < step * 1e-9) value = 0.0;  // never "-0"
     double magnitude = std::fmax(std::fabs(value), step);
     if (magnitude >= 1e6 || step < 1e-4) {
         // Digits enough for the step, counted from the value's first digit.
@@ -64,7 +75,5 @@ std::string tick_label(double value, double step) {
             ++decimals;
         std::snprintf(text, sizeof text, "%.*f", decimals, value);
     }
-    std::string label = text;
-    if (label == "-0") label = "0";
-    return label;
+    return text;
 }
