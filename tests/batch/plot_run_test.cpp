@@ -147,7 +147,8 @@ TEST_F(PlotRunTest, MisuseIsRefused) {
     };
     for (const auto& c : cases) {
         BatchRun r = run(c.args);
-        std::string label = c.args[2] + " " + c.args[3];
+        std::string label;
+        for (size_t k = 2; k < c.args.size(); ++k) label += c.args[k] + " ";
         EXPECT_EQ(r.status, 2) << label;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << label << ": " << r.err;
         EXPECT_EQ(r.out, "") << label;
