@@ -58,9 +58,9 @@ int dot_at(double value, double low, double high, int dots) {
     return static_cast<int>(std::lround((value - low) / (high - low) * (dots - 1)));
 }
 
-// The x ticks: as many as fit with their labels a blank apart.
+// The x ticks: at most 12, and as many as fit with their labels a blank apart.
 AxisTicks x_ticks(double low, double high, int cols) {
-    for (int most = std::max(2, cols / 6);; most = most * 2 / 3) {
+    for (int most = std::clamp(cols / 8, 2, 12);; most = most * 2 / 3) {
         AxisTicks ticks = choose_ticks(low, high, most);
         int widest = 0;
         for (double v : ticks.values) widest = std::max(widest, width(decode(tick_label(v, ticks.step))));

@@ -1,8 +1,8 @@
 // Writing a line chart as SVG (see svg_chart.h).
 #include "engine/chart/svg_chart.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/chart/ticks.h"
 
@@ -31,10 +31,11 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A coordinate to a hundredth of a unit.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
 }
 
 double to_x(double value, const AxisTicks& x) { return LEFT + (value - x.low) / (x.high - x.low) * (RIGHT - LEFT); }
