@@ -2,7 +2,6 @@
 #include "batch/plot.h"
 
 #include <langinfo.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -16,13 +15,13 @@
 #include "batch/output_file.h"
 #include "batch/report.h"
 #include "batch/session.h"
+#include "batch/terminal_size.h"
 #include "engine/chart/cell_chart.h"
 #include "engine/chart/svg_chart.h"
 
 namespace {
 
 constexpr double GAP = std::numeric_limits<double>::quiet_NaN();
-constexpr int DEFAULT_COLS = 80, DEFAULT_ROWS = 24;
 constexpr const char* SERIES_COLOURS[] = {"\033[34m", "\033[31m", "\033[32m", "\033[35m", "\033[36m", "\033[33m"};
 constexpr const char* COLOUR_OFF = "\033[0m";
 
@@ -71,24 +70,6 @@ std::string model_title() {
 bool locale_is_utf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// The terminal's size from standard output, else from COLUMNS and LINES,
-// else 80 x 24; one line is left for the shell's prompt.
-void terminal_size(int& cols, int& rows) {
-    winsize size{};
-    cols = DEFAULT_COLS;
-    rows = DEFAULT_ROWS;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        cols = size.ws_col;
-        rows = size.ws_row;
-    } else {
-        const char* columns = std::getenv("COLUMNS");
-        const char* lines = std::getenv("LINES");
-        if (columns && std::atoi(columns) > 0) cols = std::atoi(columns);
-        if (lines && std::atoi(lines) > 0) rows = std::atoi(lines);
-    }
-    rows -= 1;
 }
 
 bool colour_wanted() {
@@ -169,7 +150,10 @@ bool plot_finish(const TablePlot& plot, const char* program) {
     if (!plot.active) return true;
     if (plot_takes_stdout(plot.request)) {
         int cols = plot.request.cols, rows = plot.request.rows;
-        if (cols == 0) terminal_size(cols, rows);
+        if (cols == 0) {
+            terminal_size(STDOUT_FILENO, cols, rows);
+            rows -= 1;  // a line for the shell's prompt
+        }
         bool utf8 = locale_is_utf8();
         ChartGrid grid = utf8 ? draw_chart(plot.data, cols, rows, DotStyle::Braille)
                               : draw_chart(ascii_texts(plot.data), cols, rows, DotStyle::Ascii);

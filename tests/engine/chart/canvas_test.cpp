@@ -94,6 +94,17 @@ TEST(DotCanvas, CellsKeepTheSeriesThatDrewThem) {
     EXPECT_EQ(canvas.cell(2, 0), (ChartCell{U'x', 2}));
 }
 
+TEST(DotCanvas, CellsAreEncodedAsUtf8) {
+    const struct {
+        char32_t ch;
+        const char* bytes;
+    } cases[] = {
+        {U'a', "a"}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"},
+        {U'⣿', "\xE2\xA3\xBF"}, {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_char(c.ch), c.bytes) << static_cast<unsigned>(c.ch);
+}
+
 TEST(ChartRuns, GapsAndTurnsBackBreakTheLine) {
     const struct {
         const char* what;
