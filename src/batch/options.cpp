@@ -7,7 +7,8 @@
 
 namespace {
 
-enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST };
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST,
+              OPT_SWEEP, OPT_PLOT, OPT_PLOT_SIZE, OPT_PLOT_FILE };
 
 const option long_options[] = {
     {"solve", required_argument, nullptr, OPT_SOLVE},     {"table", required_argument, nullptr, OPT_TABLE},
@@ -15,6 +16,8 @@ const option long_options[] = {
     {"format", required_argument, nullptr, OPT_FORMAT},   {"save", required_argument, nullptr, OPT_SAVE},
     {"explain", no_argument, nullptr, OPT_EXPLAIN},       {"columns", required_argument, nullptr, OPT_COLUMNS},
     {"output", required_argument, nullptr, OPT_OUTPUT},   {"robust", no_argument, nullptr, OPT_ROBUST},
+    {"sweep", required_argument, nullptr, OPT_SWEEP},     {"plot", required_argument, nullptr, OPT_PLOT},
+    {"plot-size", required_argument, nullptr, OPT_PLOT_SIZE}, {"plot-file", required_argument, nullptr, OPT_PLOT_FILE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,6 +48,35 @@ std::vector<std::string> split_names(const char* text) {
         }
     }
     return names;
+}
+
+// One of the sweep and plot options; false with the reason in `error`.
+bool read_sweep_or_plot(int option, const char* text, BatchOptions& options, std::string& error) {
+    switch (option) {
+    case OPT_SWEEP: {
+        Sweep sweep;
+        if (!parse_sweep(text, sweep, error)) return false;
+        options.sweeps.push_back(sweep);
+        return true;
+    }
+    case OPT_PLOT: return parse_plot_columns(text, options.plot, error);
+    case OPT_PLOT_SIZE: return parse_plot_size(text, options.plot, error);
+    default: options.plot.file = text; return true;
+    }
+}
+
+// The sweep and plot options that do not fit together.
+bool check_sweep_and_plot(const BatchOptions& options, bool table, std::string& error) {
+    bool table_run = table || !options.sweeps.empty();
+    if (!options.plot.x.empty() && !table_run) {
+        error = "--plot draws a table: it needs --sweep or --table";
+        return false;
+    }
+    if (options.plot.x.empty() && (options.plot.cols > 0 || !options.plot.file.empty())) {
+        error = "--plot-size and --plot-file need --plot X:Y";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -115,6 +147,12 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.columns = split_names(optarg);
             break;
         case OPT_OUTPUT: options.output = optarg; break;
+        case OPT_SWEEP:
+        case OPT_PLOT:
+        case OPT_PLOT_SIZE:
+        case OPT_PLOT_FILE:
+            if (!read_sweep_or_plot(c, optarg, options, error)) return false;
+            break;
         case ':': error = std::string("option '") + argv[optind - 1] + "' needs a value"; return false;
         default: error = std::string("unknown option '") + argv[optind - 1] + "'"; return false;
         }
@@ -123,9 +161,21 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         error = solve ? "--solve and --table cannot be used together" : "--solve or --table is needed";
         return false;
     }
-    options.mode = solve ? BatchMode::Solve : BatchMode::Table;
+    if (!check_sweep_and_plot(options, table, error)) return false;
+    // --solve with sweeps solves the model once per row of their grid.
+    bool swept_solve = solve && !options.sweeps.empty();
+    options.mode = solve && !swept_solve ? BatchMode::Solve : BatchMode::Table;
     std::vector<std::string> rest(argv + optind, argv + argc);
-    if (solve) {
+    if (swept_solve) {
+        if (!rest.empty()) {
+            error = "unexpected argument '" + rest[0] + "'";
+            return false;
+        }
+        if (format_given || save_given || !options.guesses.empty() || options.explain) {
+            error = "--format, --save, --guess and --explain cannot be used with --sweep";
+            return false;
+        }
+    } else if (solve) {
         if (!rest.empty()) {
             error = "unexpected argument '" + rest[0] + "'";
             return false;
@@ -140,15 +190,19 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             return false;
         }
         options.model = rest[0];
+        if (options.rows.empty()) {
+            error = "--table needs a file of rows ('-' for standard input)";
+            return false;
+        }
         if (format_given || save_given || !options.guesses.empty() || options.explain) {
             error = "--format, --save, --guess and --explain belong to --solve";
             return false;
         }
-        for (const auto& name : options.columns) {
-            if (name.empty()) {
-                error = "--columns has an empty name";
-                return false;
-            }
+    }
+    for (const auto& name : options.columns) {
+        if (name.empty()) {
+            error = "--columns has an empty name";
+            return false;
         }
     }
     return true;

@@ -4,11 +4,17 @@
 //          [--format text|csv|json] [--save OUT] [--explain] [--robust]
 //   zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...]
 //          [--output OUT.csv] [--robust]
+//   either with [--sweep NAME=FROM:TO:STEPS[:log]]... (--solve then runs a
+//          table of the sweeps' rows) and [--plot X:Y[,Y2...]]
+//          [--plot-size COLSxROWS] [--plot-file FILE.svg]
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "batch/plot_options.h"
+#include "batch/sweep.h"
 
 enum class BatchMode { Solve, Table };
 enum class OutputFormat { Text, Csv, Json };
@@ -26,6 +32,9 @@ struct BatchOptions {
     bool columnsGiven = false;
     std::string output;
     bool robust = false;  // the robust iteration instead of plain Newton steps
+    // Sweeps and plots: rows made from ranges, and charts of the table.
+    std::vector<Sweep> sweeps;
+    PlotRequest plot;
 };
 
 // Parses the arguments. Returns true, or false with a one-line reason in

@@ -12,8 +12,10 @@
 #include "batch/csv.h"
 #include "batch/options.h"
 #include "batch/output_file.h"
+#include "batch/plot.h"
 #include "batch/report.h"
 #include "batch/session.h"
+#include "batch/sweep.h"
 #include "engine/core/names.h"
 #include "engine/solver/explanation.h"
 #include "engine/solver/solve_record.h"
@@ -140,11 +142,16 @@ int run_table(const BatchOptions& options, const char* program) {
         return BATCH_ERROR;
     };
     std::string bytes, error;
-    const std::string& rows_name = options.rows == "-" ? std::string("stdin") : options.rows;
-    if (!read_whole_file(options.rows, bytes, error)) return fail(rows_name + ": " + error);
+    // Without a file of rows (--solve with --sweep) the sweeps make them all.
+    const std::string& rows_name =
+        options.rows.empty() ? std::string("--sweep") : options.rows == "-" ? std::string("stdin") : options.rows;
     CsvTable table;
-    if (!csv_parse(bytes, table, error)) return fail(rows_name + ": " + error);
-    if (table.records.empty()) return fail(rows_name + ": empty file: a header line of variable names is needed");
+    if (!options.rows.empty()) {
+        if (!read_whole_file(options.rows, bytes, error)) return fail(rows_name + ": " + error);
+        if (!csv_parse(bytes, table, error)) return fail(rows_name + ": " + error);
+        if (table.records.empty()) return fail(rows_name + ": empty file: a header line of variable names is needed");
+    }
+    if (!options.sweeps.empty() && !cross_with_sweeps(table, options.sweeps, error)) return fail(error);
 
     for (const auto& [name, value] : options.sets) {
         Variable* v = session_find(name);
@@ -153,12 +160,16 @@ int run_table(const BatchOptions& options, const char* program) {
     }
     Plan plan;
     if (!make_plan(options, table, plan, error)) return fail(rows_name + ": " + error);
+    TablePlot plot;
+    if (!plot_begin(options.plot, plan.header, plot, error)) return fail(error);
 
     SessionSnapshot start = session_snapshot();
     size_t total = table.records.size() - 1;
     bool progress = total >= PROGRESS_FROM_ROWS && isatty(STDERR_FILENO);
     size_t step = total / 100 + 1;
-    bool to_stdout = options.output.empty() || options.output == "-";
+    // A chart on standard output takes the place of the CSV there.
+    bool to_stdout = (options.output.empty() || options.output == "-") && !plot_takes_stdout(options.plot);
+    bool to_file = !to_stdout && !options.output.empty() && options.output != "-";
     std::string out = csv_line(plan.header);
     int failures = 0;
     for (size_t r = 1; r <= total; ++r) {
@@ -170,7 +181,8 @@ int run_table(const BatchOptions& options, const char* program) {
             std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), table.lines[r],
                          record.back().c_str());
         }
-        append_csv_line(out, record);
+        plot_add(plot, record);
+        if (to_stdout || to_file) append_csv_line(out, record);
         if (to_stdout && out.size() >= 65536) {
             if (!write_stdout(out)) return BATCH_ERROR;
             out.clear();
@@ -179,8 +191,9 @@ int run_table(const BatchOptions& options, const char* program) {
     }
     if (to_stdout) {
         if (!write_stdout(out)) return BATCH_ERROR;
-    } else if (!write_file_atomically(options.output, out, error)) {
+    } else if (to_file && !write_file_atomically(options.output, out, error)) {
         return fail(options.output + ": " + error);
     }
+    if (!plot_finish(plot, program)) return BATCH_ERROR;
     return failures ? BATCH_UNSOLVED : BATCH_OK;
 }

@@ -7,7 +7,9 @@
 // other variable) in full precision and a "status" column: "OK", or why the
 // row's solve failed, which never stops the table. Everything about the
 // file (its shape, its names, every cell) is checked before the first
-// solve, so a bad file gives one clear error and no output.
+// solve, so a bad file gives one clear error and no output. Sweeps
+// (sweep.h) make the rows, or cross a file's rows, before that check; a
+// plot (plot.h) takes every solved row and draws the chart at the end.
 #pragma once
 
 struct BatchOptions;

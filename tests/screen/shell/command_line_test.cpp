@@ -117,7 +117,9 @@ TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
     EXPECT_EQ(text.rfind("Usage: zavrin [OPTION]... [MODEL]\n", 0), 0u);
     for (const char* option : {"--help", "--version", "--solve MODEL", "--table ROWS.csv MODEL", "--set NAME=VALUE",
                                "--guess NAME=VALUE", "--format text|csv|json", "--save OUT", "--explain",
-                               "--columns NAME,...", "--output OUT.csv", "--robust"})
+                               "--columns NAME,...", "--output OUT.csv", "--robust",
+                               "--sweep NAME=FROM:TO:STEPS", "--plot X:Y[,Y2...]", "--plot-size COLSxROWS",
+                               "--plot-file FILE.svg"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
