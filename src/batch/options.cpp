@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST };
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST, OPT_NO_ROBUST };
 
 const option long_options[] = {
     {"solve", required_argument, nullptr, OPT_SOLVE},     {"table", required_argument, nullptr, OPT_TABLE},
@@ -15,6 +15,7 @@ const option long_options[] = {
     {"format", required_argument, nullptr, OPT_FORMAT},   {"save", required_argument, nullptr, OPT_SAVE},
     {"explain", no_argument, nullptr, OPT_EXPLAIN},       {"columns", required_argument, nullptr, OPT_COLUMNS},
     {"output", required_argument, nullptr, OPT_OUTPUT},   {"robust", no_argument, nullptr, OPT_ROBUST},
+    {"no-robust", no_argument, nullptr, OPT_NO_ROBUST},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,7 +110,11 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.save = optarg;
             break;
         case OPT_EXPLAIN: options.explain = true; break;
-        case OPT_ROBUST: options.robust = true; break;
+        case OPT_ROBUST:
+        case OPT_NO_ROBUST:
+            options.robust = c == OPT_ROBUST;
+            options.robustGiven = true;
+            break;
         case OPT_COLUMNS:
             options.columnsGiven = true;
             options.columns = split_names(optarg);

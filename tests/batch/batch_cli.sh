@@ -61,7 +61,7 @@ done
 expect 0 "solved model" "$zavrin" --solve "$source_dir/samples/EXAMPLE.QV"
 expect 0 "default extension" "$zavrin" --solve "$source_dir/samples/EXAMPLE"
 expect 1 "incomplete model" "$zavrin" --solve "$models/UNDER.QV"
-grep -q "give two of rate, i, y values, or guesses" "$work/err" || fail "incomplete model: no advice on stderr"
+grep -q "give two of rate, i, y values (--set NAME=VALUE), or guesses" "$work/err" || fail "incomplete model: no advice on stderr"
 expect 1 "failed rule" "$zavrin" --solve "$models/DIVZERO.QV" --format json
 grep -q '"outcome": "failed"' "$work/out" || fail "failed rule: JSON outcome"
 expect 2 "missing model" "$zavrin" --solve "$work/none.QV"

@@ -144,12 +144,13 @@ TEST_F(WhyWindowTest, IterationStoppedAtItsLimitShowsResiduals) {
     EXPECT_EQ(message(), "Iteration limit reached");  // said in place of the hint; F8 still explains
     h.keys({KEY_F8});
     std::vector<std::string> rows = window_rows();
-    ASSERT_EQ(rows.size(), 7u) << joined_window();
+    ASSERT_EQ(rows.size(), 9u) << joined_window();
     EXPECT_EQ(rows[0], "The iteration stopped at its limit of 10");
     EXPECT_EQ(rows[1], "  iterations without converging.");
     EXPECT_EQ(rows[2], "Last residuals (left side minus right side):");
     EXPECT_EQ(rows[3], "Rule 1: x*x + 1 = 0");
     EXPECT_EQ(rows[4].rfind("  residual ", 0), 0u) << rows[4];
+    EXPECT_EQ(rows[7], "Or turn on the robust iteration: the line R: Y in");
 }
 
 TEST_F(WhyWindowTest, SuccessSaysSoWithoutAHint) {
