@@ -2,6 +2,7 @@
 #include "batch/report.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -91,7 +92,11 @@ std::string terminal_text(const std::string& cp437, bool utf8) {
 
 std::string number_text(double number) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    // A whole number below 1e15 in plain digits (200000, not 2e+05): every
+    // such number is exact in a double, so the digits read back to it.
+    bool plain = number == std::trunc(number) && std::fabs(number) < 1e15 && number != 0.0;
+    auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
+                        : std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
 }
 

@@ -45,7 +45,8 @@ VariableReport report_variable(Variable* variable);
 std::vector<VariableReport> report_variables();
 std::vector<RuleReport> report_rules();
 
-// The shortest text that reads back to the same double.
+// The shortest text that reads back to the same double; a whole number
+// below 1e15 in plain digits.
 std::string number_text(double number);
 
 // The value as a CSV cell: the number, "'" and the name for a symbolic

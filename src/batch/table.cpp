@@ -103,12 +103,12 @@ std::string bad_cell(const Plan& plan, const CsvRecord& record) {
 std::string row_status(const Plan& plan) {
     BatchResult result = batch_result();
     std::string kept, missing;
+    for (Variable* v : session_variables())
+        if (value_origin(v) == "kept guess") kept += (kept.empty() ? "" : ", ") + report_variable(v).name;
     for (Variable* v : plan.outputs) {
         std::string origin = value_origin(v);
-        std::string name = report_variable(v).name;
-        if (origin == "kept guess") kept += (kept.empty() ? "" : ", ") + name;
-        else if (origin != "computed" && origin != "iterated guess" && origin != "input")
-            missing += (missing.empty() ? "" : ", ") + name;
+        if (origin != "computed" && origin != "iterated guess" && origin != "input")
+            missing += (missing.empty() ? "" : ", ") + report_variable(v).name;
     }
     if (result.complete && missing.empty()) return "OK";
     const auto& lines = result.explanation.lines;

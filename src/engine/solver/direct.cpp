@@ -174,6 +174,10 @@ int direct_solve() {
             progress = true;
         }
     }
+    // A node that found any value fits its target, which another node then
+    // gave a value: checked now, it must agree too.
+    if (result)
+        if (RuleRow* row = recheck_quiet_results(); row && note_rule_error(row)) result = 0;
     if (iteration_count < 0) solver_redraw(1, 0);
     return result;
 }

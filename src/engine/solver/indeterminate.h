@@ -15,6 +15,18 @@
 // A node noted already keeps its first note. At most 64 notes are kept.
 void note_indeterminate_check(const RuleNode* node, int code);
 
+// Notes that `node` computed nothing for `target` because of a quiet code:
+// any value fits, so the node is done; should the target be given a value
+// by another node, the node must be checked again (recheck_quiet_results).
+void note_quiet_result(RuleNode* node, const Value* target);
+
+// Checks again every node noted by note_quiet_result whose target is known
+// now. A check that cannot decide leaves its rule unsatisfied (-5, from 0);
+// one that finds the values inconsistent (or failing) gives its rule that
+// code, and the result is then the row of that rule (its RuleRow), else
+// null. The direct solver calls it once its passes end.
+RuleRow* recheck_quiet_results();
+
 // Forgets every note (every reset of the rules does this).
 void forget_indeterminate_checks();
 

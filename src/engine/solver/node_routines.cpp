@@ -5,7 +5,8 @@
 // r is unknown, an inverse routine when one operand is unknown, and checks
 // the values against each other when all are known. Quiet codes (8, 9, 10)
 // mean any value fits: computing a value, the node is done and nothing is
-// assigned; checking known values, the check proves nothing, so the node
+// assigned (the direct solver checks it again should the value become known
+// elsewhere); checking known values, the check proves nothing, so the node
 // stays unsolved (its rule unsatisfied) and the check is noted.
 #include "engine/solver/node_routines.h"
 
@@ -66,8 +67,12 @@ int apply_handler(NumericRoutine routine, const double* inputs, RuleNode* node, 
         return 1;
     }
     if (quiet(code)) {
+        // Any value fits: the node is done and nothing is assigned. Should
+        // another node give the target a value, the direct solver checks
+        // the node again at its end.
         clear_eval_error();
         node->status = NODE_DONE;
+        note_quiet_result(node, target);
         return 1;
     }
     if (code == ERR_DOMAIN || code == ERR_ARGUMENT) node->status = ERR_SYMBOLIC;
@@ -95,6 +100,7 @@ int check_known(const HandlerSet* handlers, const double* inputs, int operand_co
     bool agree;
     if (handlers && handlers->check) {
         agree = handlers->check(inputs) != 0;
+        if (quiet(eval_error)) return undecided(node, eval_error);
     } else if (handlers && handlers->forward) {
         double computed = handlers->forward(inputs + 1);
         if (quiet(eval_error)) return undecided(node, eval_error);
