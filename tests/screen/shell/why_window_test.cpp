@@ -121,6 +121,18 @@ TEST_F(WhyWindowTest, LoanWithoutAGuessNamesTheRateAndTheAdvice) {
     EXPECT_EQ(cells(0, 28, 79), "┌" + rule(22) + " Why " + rule(23) + "┐");
 }
 
+TEST_F(WhyWindowTest, ARuleThatCannotBeCheckedAtZeroOverZeroIsNotSolved) {
+    model({"y = x/z"}, {"5", "0", "0"});
+    h.keys({KEY_F9});
+    EXPECT_EQ(status_flag(), "OK");  // the solve ran to its end
+    EXPECT_EQ(message(), "Press F8 for why");
+    h.keys({KEY_F8});
+    std::string window = joined_window();
+    EXPECT_NE(window.find("Rule 1: y = x/z\n  * Unsatisfied\n"), std::string::npos) << window;
+    EXPECT_NE(window.find("Rule 1: 0/0 at x = 0, z = 0; the rule cannot be\n  checked there."), std::string::npos)
+        << window;
+}
+
 TEST_F(WhyWindowTest, FailingRuleShowsItsNumberTextAndStatus) {
     model({"z = 1", "y = 1/x"}, {"", "", "0"});
     h.keys({'!'});  // the variable sheet's action solves too
