@@ -36,6 +36,7 @@ constexpr const char* USAGE =
     "  --columns NAME,...         the variables --table writes, in this order\n"
     "  --output OUT.csv           where --table writes (default standard output)\n"
     "  --robust                   use the robust iteration where Newton gives up\n"
+    "  --no-robust                plain Newton only, whatever ZAVRIN.CFG's R says\n"
     "\n"
     "Exit status: 0 when all went well (in batch mode: the model was solved),\n"
     "1 when the program could not run or a batch solve failed or stayed\n"
