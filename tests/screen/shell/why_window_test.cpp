@@ -133,6 +133,22 @@ TEST_F(WhyWindowTest, ARuleThatCannotBeCheckedAtZeroOverZeroIsNotSolved) {
         << window;
 }
 
+TEST_F(WhyWindowTest, AGuessNoRuleDeterminesIsNamedWithWhatToGiveInstead) {
+    model({"y = 2*x"}, {});
+    h.keys({KEY_DOWN});  // x
+    h.text("3");
+    h.keys({KEY_LEFT, 'g'});  // x: input 3, then status Guess
+    h.keys({KEY_F9});
+    EXPECT_EQ(status_flag(), "OK");  // the statuses stay as they were...
+    EXPECT_EQ(message(), "Press F8 for why");  // ...but the result is no answer
+    h.keys({KEY_F8});
+    EXPECT_EQ(joined_window(),
+              "Incomplete: a guess that no rule determines is\n"
+              "  not an answer.\n"
+              "x kept its guess 3: no rule determines it; give x\n"
+              "  or y a value.\n");
+}
+
 TEST_F(WhyWindowTest, FailingRuleShowsItsNumberTextAndStatus) {
     model({"z = 1", "y = 1/x"}, {"", "", "0"});
     h.keys({'!'});  // the variable sheet's action solves too
