@@ -6,9 +6,12 @@
 # The program runs in the directory run.sh was called from: a model named
 # there is found there, and printed pages (LPT1.PRN) and saved models land
 # there too.
+#
+# Everything the build prints goes to stderr, so that the program's own
+# output (zavrin --solve ... --format csv, say) is all that reaches stdout.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-bash "$repo/tools/install-deps.sh"
+bash "$repo/tools/install-deps.sh" >&2
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -17,7 +20,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$repo" -B "$repo/build-run" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZAVRIN_TESTS=OFF -DZAVRIN_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$repo/build-run" --target zavrin
+cmake --build "$repo/build-run" --target zavrin >&2
 
 if [ $# -eq 0 ]; then
   set -- "$repo/samples/EXAMPLE.QV"

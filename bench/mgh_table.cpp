@@ -1,6 +1,8 @@
 // Prints, for every test problem of mgh_problems.cpp from its standard start
 // and from ten times it, whether the plain Newton iteration and the robust
-// (trust-region) iteration solve it, and in how many iterations. A problem
+// iteration (plain Newton first, then the trust-region method from the same
+// start when Newton fails) solve it, and in how many iterations (for the
+// robust iteration both methods' iterations together). A problem
 // counts as solved when the solver says so: the final direct solve found
 // every rule consistent. tools/peer_mgh.py prints the same table for
 // scipy's fsolve.
@@ -29,14 +31,25 @@ std::string guess_name(std::size_t j) {
     return name;
 }
 
-int16_t most_iterations = 0;
+// The iterations of the runs ended so far, and of the one running: the
+// counter starts again at 0 when the robust method takes over from Newton.
+int finished_iterations = 0;
+int16_t run_iterations = 0;
+int16_t last_count = -1;
 
 // A fresh engine whose solver redraws count the iterations.
 void fresh_counting_engine() {
     fresh_engine();
-    most_iterations = 0;
+    finished_iterations = 0;
+    run_iterations = 0;
+    last_count = -1;
     solver_redraw_hook = [](int, int) {
-        if (iteration_count > most_iterations) most_iterations = iteration_count;
+        if (iteration_count >= 0 && iteration_count < last_count) {
+            finished_iterations += run_iterations;
+            run_iterations = 0;
+        }
+        if (iteration_count >= 0) last_count = iteration_count;
+        if (iteration_count > run_iterations) run_iterations = iteration_count;
         if (std::getenv("MGH_TRACE") && iteration_count > 0) {
             std::fprintf(stderr, "  %3d conv %8.3f x1 %.9g x2 %.9g\n", iteration_count, convergence_value,
                          variable("x1")->value->number, variable("x2")->value->number);
@@ -66,7 +79,7 @@ Run run(const MghProblem& p, double scale, bool robust) {
     double largest = 0;
     for (std::size_t j = 0; j < p.start.size(); ++j)
         largest = std::fmax(largest, std::fabs(variable(guess_name(j))->value->number));
-    return {solved, most_iterations, largest};
+    return {solved, finished_iterations + run_iterations, largest};
 }
 
 std::string cell(const Run& r) {

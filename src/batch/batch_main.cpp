@@ -77,13 +77,14 @@ bool enter_values(const BatchOptions& options) {
 int run_solve(const BatchOptions& options, bool utf8) {
     if (!enter_values(options)) return BATCH_ERROR;
     session_solve();
-    Explanation e = explain_last_solve();
-    int status = e.outcome == OUTCOME_SOLVED ? BATCH_OK : BATCH_UNSOLVED;
+    BatchResult result = batch_result();
+    const Explanation& e = result.explanation;
+    int status = result.complete ? BATCH_OK : BATCH_UNSOLVED;
     std::string out;
     switch (options.format) {
     case OutputFormat::Text: out = text_report(utf8); break;
     case OutputFormat::Csv: out = csv_report(); break;
-    case OutputFormat::Json: out = json_report(e); break;
+    case OutputFormat::Json: out = json_report(result); break;
     }
     if (!write_stdout(out)) return BATCH_ERROR;
     // The explanation goes to stderr, so that the output stays one format.
@@ -107,7 +108,10 @@ int batch_main(int argc, char** argv) {
     if (!parse_batch_options(argc, argv, options, error)) return usage_error(error);
     bool utf8 = terminal_is_utf8();
     if (!session_start()) return fail("Out of memory");
-    session_use_robust_iteration(options.robust);
+    // The solver settings of ZAVRIN.CFG, as the screen reads them; the
+    // command line overrides them.
+    if (!session_read_configuration(error)) return fail("ZAVRIN.CFG: " + error);
+    if (options.robustGiven) session_use_robust_iteration(options.robust);
     std::string warning;
     if (!session_load(options.model, error, warning)) return fail(options.model + ": " + error);
     if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, options.model.c_str(), warning.c_str());

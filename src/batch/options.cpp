@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST,
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST, OPT_NO_ROBUST,
               OPT_SWEEP, OPT_PLOT, OPT_PLOT_SIZE, OPT_PLOT_FILE };
 
 const option long_options[] = {
@@ -18,6 +18,7 @@ const option long_options[] = {
     {"output", required_argument, nullptr, OPT_OUTPUT},   {"robust", no_argument, nullptr, OPT_ROBUST},
     {"sweep", required_argument, nullptr, OPT_SWEEP},     {"plot", required_argument, nullptr, OPT_PLOT},
     {"plot-size", required_argument, nullptr, OPT_PLOT_SIZE}, {"plot-file", required_argument, nullptr, OPT_PLOT_FILE},
+    {"no-robust", no_argument, nullptr, OPT_NO_ROBUST},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -141,7 +142,11 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.save = optarg;
             break;
         case OPT_EXPLAIN: options.explain = true; break;
-        case OPT_ROBUST: options.robust = true; break;
+        case OPT_ROBUST:
+        case OPT_NO_ROBUST:
+            options.robust = c == OPT_ROBUST;
+            options.robustGiven = true;
+            break;
         case OPT_COLUMNS:
             options.columnsGiven = true;
             options.columns = split_names(optarg);

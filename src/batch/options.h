@@ -1,9 +1,9 @@
 // The command line of batch mode.
 //
 //   zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]...
-//          [--format text|csv|json] [--save OUT] [--explain] [--robust]
+//          [--format text|csv|json] [--save OUT] [--explain] [--[no-]robust]
 //   zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...]
-//          [--output OUT.csv] [--robust]
+//          [--output OUT.csv] [--[no-]robust]
 //   either with [--sweep NAME=FROM:TO:STEPS[:log]]... (--solve then runs a
 //          table of the sweeps' rows) and [--plot X:Y[,Y2...]]
 //          [--plot-size COLSxROWS] [--plot-file FILE.svg]
@@ -31,7 +31,8 @@ struct BatchOptions {
     std::vector<std::string> columns;
     bool columnsGiven = false;
     std::string output;
-    bool robust = false;  // the robust iteration instead of plain Newton steps
+    bool robust = false;  // the robust iteration backs plain Newton up
+    bool robustGiven = false;  // --robust or --no-robust given: ZAVRIN.CFG's R is overridden
     // Sweeps and plots: rows made from ranges, and charts of the table.
     std::vector<Sweep> sweeps;
     PlotRequest plot;

@@ -2,6 +2,7 @@
 #include "batch/report.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "engine/model/sheet_lines.h"
 #include "engine/rules/graph.h"
 #include "engine/solver/explanation.h"
+#include "engine/solver/iterative.h"
 #include "engine/system/cp437.h"
 #include "engine/units/convert.h"
 
@@ -90,7 +92,11 @@ std::string terminal_text(const std::string& cp437, bool utf8) {
 
 std::string number_text(double number) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    // A whole number below 1e15 in plain digits (200000, not 2e+05): every
+    // such number is exact in a double, so the digits read back to it.
+    bool plain = number == std::trunc(number) && std::fabs(number) < 1e15 && number != 0.0;
+    auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
+                        : std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
 }
 
@@ -113,6 +119,44 @@ const NameEntry* report_value(Variable* v, VariableReport& r) {
 
 }  // namespace
 
+namespace {
+
+// The row (from 1) of the failed rule whose values include this one, 0 for none.
+int failed_rule_of(const Value* value) {
+    int last = sheet_recount(rule_sheet);
+    for (int slot = 0; slot <= last; ++slot) {
+        auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot));
+        if (!row || row->status <= 0) continue;
+        for (const RuleNode* list : {row->condition ? row->condition->nodes : nullptr, row->compiled})
+            for (const RuleNode* node = list; node; node = node->next) {
+                if (node->result == value) return slot + 1;
+                for (int i = 0; i < node->operandCount; ++i)
+                    if (node->operands[i] == value) return slot + 1;
+            }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string value_origin(Variable* v) {
+    switch (guess_origin(v->value)) {
+    case GUESS_KEPT: return "kept guess";
+    case GUESS_ITERATED: return "iterated guess";
+    case GUESS_COMPUTED: return "computed";
+    default: break;
+    }
+    switch (v->value->type) {
+    case VALUE_CONSTANT:
+    case VALUE_INPUT:
+    case VALUE_OVERDEFINED_INPUT: return "input";
+    case VALUE_GUESS: return "guess";
+    case VALUE_COMPUTED:
+    case VALUE_OVERDEFINED: return "computed";
+    default: return "unknown";
+    }
+}
+
 VariableReport report_variable(Variable* v) {
     VariableReport r;
     r.name = name_text(v->name);
@@ -120,6 +164,8 @@ VariableReport report_variable(Variable* v) {
     if (r.status.empty()) r.status = message_word(v->value->type);
     r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
     r.unit = name_text(report_value(v, r));
+    r.origin = value_origin(v);
+    r.failedRule = failed_rule_of(v->value);
     return r;
 }
 
@@ -160,27 +206,55 @@ std::string text_report(bool utf8) {
     return out;
 }
 
+BatchResult batch_result() {
+    BatchResult r;
+    r.explanation = explain_last_solve(FACE_BATCH);
+    r.unparsed = session_unparsed_rules();
+    r.complete = r.explanation.outcome == OUTCOME_SOLVED && r.unparsed.empty();
+    if (r.unparsed.empty()) return r;
+    if (r.explanation.outcome == OUTCOME_SOLVED) r.explanation.outcome = OUTCOME_INCOMPLETE;
+    // In front, in code page 437 as the explanation's lines are.
+    std::vector<std::string> lines;
+    for (const auto& u : r.unparsed) {
+        std::string line = "Rule " + std::to_string(u.row) + " did not parse and took no part in the solve: " +
+                           u.text + (u.message.empty() ? "" : " (" + u.message + ")");
+        lines.push_back(session_cp437(line));
+    }
+    lines.insert(lines.end(), r.explanation.lines.begin(), r.explanation.lines.end());
+    r.explanation.lines = lines;
+    return r;
+}
+
 std::string csv_report() {
-    std::string out = csv_line({"name", "status", "value", "unit", "comment"});
-    for (const auto& v : report_variables()) out += csv_line({v.name, v.status, value_cell(v), v.unit, v.comment});
+    std::string out = csv_line({"name", "status", "value", "unit", "comment", "origin", "rule"});
+    for (const auto& v : report_variables())
+        out += csv_line({v.name, v.status, value_cell(v), v.unit, v.comment, v.origin,
+                         v.failedRule ? std::to_string(v.failedRule) : std::string()});
     return out;
 }
 
-std::string json_report(const Explanation& explanation) {
+std::string json_report(const BatchResult& result) {
+    const Explanation& explanation = result.explanation;
     nlohmann::ordered_json variables = nlohmann::ordered_json::array();
     for (const auto& v : report_variables()) {
         variables.push_back({{"name", v.name},
                              {"status", v.status},
                              {"value", json_value(v)},
                              {"unit", v.unit},
-                             {"comment", v.comment}});
+                             {"comment", v.comment},
+                             {"origin", v.origin},
+                             {"rule", v.failedRule ? nlohmann::ordered_json(v.failedRule) : nlohmann::ordered_json()}});
     }
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
     for (const auto& r : report_rules()) rules.push_back({{"row", r.row}, {"status", r.status}, {"text", r.text}});
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const auto& line : explanation.lines) lines.push_back(terminal_text(line, true));
+    nlohmann::ordered_json unparsed = nlohmann::ordered_json::array();
+    for (const auto& u : result.unparsed)
+        unparsed.push_back({{"row", u.row}, {"text", u.text}, {"message", u.message}});
     nlohmann::ordered_json out = {{"outcome", outcome_name(explanation.outcome)},
                           {"explanation", lines},
+                          {"unparsed", unparsed},
                           {"variables", variables},
                           {"rules", rules}};
     return out.dump(2) + "\n";

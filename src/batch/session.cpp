@@ -17,6 +17,7 @@
 #include "engine/rules/functions.h"
 #include "engine/rules/parser.h"
 #include "engine/solver/solve_command.h"
+#include "engine/solver/solver_settings.h"
 #include "engine/solver/solver_hooks.h"
 #include "engine/solver/trust_region.h"
 #include "engine/storage/model_file.h"
@@ -34,8 +35,11 @@ constexpr int MSG_NOT_STORAGE = 53;
 constexpr int MSG_OUT_OF_MEMORY = 61;
 constexpr int MSG_CANNOT_EVALUATE = 68;
 constexpr int MSG_PARSER_WARNING = 104;
+constexpr int MSG_INVALID_CONFIGURATION = 106;
 constexpr int INPUT_COLUMN = 1;
 constexpr int ENTRY_BYTES = 200;  // what the field editor holds
+
+bool robust_chosen = false;  // the iterative method of every solve of this run
 
 std::string text_of(const TextBuffer* b) { return session_utf8(b->data, b->length); }
 
@@ -116,6 +120,7 @@ bool session_start() {
     set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);
     if (window_command('r') != 0) return false;
     solve_pending = 0;
+    robust_chosen = false;
     return true;
 }
 
@@ -198,10 +203,53 @@ bool session_enter_guess(Variable* variable, const std::string& text, std::strin
 }
 
 namespace {
-bool robust_chosen = false;
+
+// The parser's message for a rule text, parsed again as the load parsed it
+// (on a row of its own, which is then freed): the variables it would list
+// are taken off the sheet again and nothing of the model changes.
+std::string parse_message(const TextBuffer* text) {
+    RuleRow* scratch = create_rule_row();
+    TextBuffer* copy = text ? text_copy(text) : nullptr;
+    if (!scratch || !copy) {
+        free_rule_row(scratch);
+        text_free(copy);
+        return message_of(MSG_OUT_OF_MEMORY);
+    }
+    copy->cursor = 0;
+    int16_t loading = model_loading;
+    int16_t warned = load_warning;
+    model_loading = 1;
+    int result = parse_rule(copy, scratch);
+    model_loading = loading;
+    load_warning = warned;
+    int code = result != 0 ? result : parse_error;
+    free_rule_row(scratch);
+    text_free(copy);
+    return code > 0 ? message_of(code) : std::string();
+}
+
 }  // namespace
 
 void session_use_robust_iteration(bool robust) { robust_chosen = robust; }
+
+bool session_read_configuration(std::string& error) {
+    robust_iteration = robust_chosen ? 1 : 0;
+    bool valid = read_configuration_file(nullptr) != 0;
+    robust_chosen = robust_iteration != 0;
+    if (!valid) error = message_of(MSG_INVALID_CONFIGURATION);
+    return valid;
+}
+
+std::vector<UnparsedRule> session_unparsed_rules() {
+    std::vector<UnparsedRule> found;
+    int last = sheet_recount(rule_sheet);
+    for (int slot = 0; slot <= last; ++slot) {
+        auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, slot));
+        if (!row || row->status != RULE_UNPARSED) continue;
+        found.push_back({slot + 1, row->text ? text_of(row->text) : std::string(), parse_message(row->text)});
+    }
+    return found;
+}
 
 // The choice is made again before every solve, as a reset of the solver
 // forgets it.

@@ -24,6 +24,23 @@ bool session_start();
 // returns true with its warning in `warning`.
 bool session_load(const std::string& path, std::string& error, std::string& warning);
 
+// A rule the model file holds that did not parse: its row (from 1), its
+// text and the parser's message for it.
+struct UnparsedRule {
+    int row;
+    std::string text;
+    std::string message;
+};
+// The loaded model's rules that did not parse, in row order.
+std::vector<UnparsedRule> session_unparsed_rules();
+
+// Reads the solver settings of the configuration file ZAVRIN.CFG in the
+// current directory, as the full-screen program does at start (R: robust
+// iteration); the display settings it holds are checked and skipped. A
+// missing file is normal. Returns false, with the screen's message in
+// `error`, when a line is invalid; the settings before it stay.
+bool session_read_configuration(std::string& error);
+
 // The variable listed on the variable sheet under this name, or null.
 Variable* session_find(const std::string& name);
 
@@ -40,7 +57,8 @@ bool session_enter_input(Variable* variable, const std::string& text, std::strin
 bool session_enter_guess(Variable* variable, const std::string& text, std::string& error);
 
 // Chooses the iterative method of every later solve: the robust iteration
-// when `robust`, else plain Newton steps (the default).
+// (which backs plain Newton up) when `robust`, else plain Newton steps only
+// (the default, unless the configuration file said otherwise).
 void session_use_robust_iteration(bool robust);
 
 // The F9 solve.

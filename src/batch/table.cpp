@@ -89,23 +89,44 @@ bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, s
     }
     for (Variable* v : plan.outputs) plan.header.push_back(report_variable(v).name);
     plan.header.push_back("status");
-    for (size_t r = 1; r < table.records.size(); ++r) {
-        for (size_t c = 0; c < names.size(); ++c) {
-            if (!cell_acceptable(table.records[r][c])) {
-                error = "line " + std::to_string(table.lines[r]) + ", column '" + plan.header[c] + "': '" +
-                        table.records[r][c] + "' is not a number";
-                return false;
-            }
-        }
-    }
     return true;
+}
+
+// The first cell of the row that is not a number, as a status; empty when
+// every cell is acceptable.
+std::string bad_cell(const Plan& plan, const CsvRecord& record) {
+    for (size_t c = 0; c < plan.inputs.size() && c < record.size(); ++c)
+        if (!cell_acceptable(record[c])) return "column '" + plan.header[c] + "': '" + record[c] + "' is not a number";
+    return {};
+}
+
+// "OK" when the solve succeeded, every active rule holds and every
+// requested output was computed; otherwise what went wrong, in one line.
+std::string row_status(const Plan& plan) {
+    BatchResult result = batch_result();
+    std::string kept, missing;
+    for (Variable* v : session_variables())
+        if (value_origin(v) == "kept guess") kept += (kept.empty() ? "" : ", ") + report_variable(v).name;
+    for (Variable* v : plan.outputs) {
+        std::string origin = value_origin(v);
+        if (origin != "computed" && origin != "iterated guess" && origin != "input")
+            missing += (missing.empty() ? "" : ", ") + report_variable(v).name;
+    }
+    if (result.complete && missing.empty()) return "OK";
+    const auto& lines = result.explanation.lines;
+    std::string status =
+        lines.empty() ? std::string(outcome_name(result.explanation.outcome)) : terminal_text(lines[0], true);
+    if (!kept.empty()) status += " Kept guess: " + kept + ".";
+    if (result.complete) status = "Incomplete: not computed: " + missing + ".";
+    return status;
 }
 
 // Solves one row; the output values and the status are appended to its
 // cells, which makes them the output record.
 bool solve_row(const Plan& plan, CsvRecord& record, const SessionSnapshot& start) {
     session_restore(start);
-    std::string status;
+    // A bad cell fails its own row only: the table is a sweep of cases.
+    std::string status = bad_cell(plan, record);
     size_t inputs = record.size();
     for (size_t c = 0; c < inputs && status.empty(); ++c) {
         std::string error;
@@ -114,15 +135,12 @@ bool solve_row(const Plan& plan, CsvRecord& record, const SessionSnapshot& start
     bool solved = false;
     if (status.empty()) {
         session_solve();
-        solved = last_solve.outcome == OUTCOME_SOLVED;
-        if (!solved) {
-            Explanation e = explain_last_solve();
-            status = e.lines.empty() ? outcome_name(e.outcome) : terminal_text(e.lines[0], true);
-        }
+        status = row_status(plan);
+        solved = status == "OK";
     }
     record.reserve(inputs + plan.outputs.size() + 1);
     for (Variable* v : plan.outputs) record.push_back(solved ? value_cell(v) : std::string());
-    record.push_back(solved ? "OK" : status);
+    record.push_back(status);
     return solved;
 }
 

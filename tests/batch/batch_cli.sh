@@ -61,9 +61,17 @@ done
 expect 0 "solved model" "$zavrin" --solve "$source_dir/samples/EXAMPLE.QV"
 expect 0 "default extension" "$zavrin" --solve "$source_dir/samples/EXAMPLE"
 expect 1 "incomplete model" "$zavrin" --solve "$models/UNDER.QV"
-grep -q "give two of rate, i, y values, or guesses" "$work/err" || fail "incomplete model: no advice on stderr"
+grep -q "give two of rate, i, y values (--set NAME=VALUE), or guesses" "$work/err" || fail "incomplete model: no advice on stderr"
 expect 1 "failed rule" "$zavrin" --solve "$models/DIVZERO.QV" --format json
 grep -q '"outcome": "failed"' "$work/out" || fail "failed rule: JSON outcome"
+# No false success: a rule that cannot be checked at 0/0, a guess no rule
+# determines, and --robust solving what plain Newton solves.
+expect 1 "loan at rate 0" "$zavrin" --solve "$source_dir/samples/LOAN.QV" --set rate=0 --set payment=1500
+grep -q "Rule 4: 0/0 at i = 0; the rule cannot be checked there." "$work/err" || fail "loan at rate 0: no reason on stderr"
+expect 1 "kept guess" "$zavrin" --solve "$source_dir/samples/LOAN.QV" --set rate= --set payment= --format csv
+grep -q "^rate,.*,kept guess," "$work/out" || fail "kept guess: provenance of rate"
+expect 0 "circle and parabola, plain" "$zavrin" --solve "$models/CIRCPARA.QV" --guess x=0.001
+expect 0 "circle and parabola, robust" "$zavrin" --solve "$models/CIRCPARA.QV" --guess x=0.001 --robust
 expect 2 "missing model" "$zavrin" --solve "$work/none.QV"
 expect 2 "unknown name" "$zavrin" --solve "$models/UNDER.QV" --set nope=1
 expect 2 "usage" "$zavrin" --solve

@@ -17,7 +17,7 @@ std::string csv_value(const std::string& out, const std::string& name) {
     std::string error;
     if (!csv_parse(out, table, error)) return "(bad csv: " + error + ")";
     for (const auto& r : table.records)
-        if (r.size() == 5 && r[0] == name) return r[2];
+        if (r.size() >= 5 && r[0] == name) return r[2];
     return "(no " + name + ")";
 }
 
@@ -30,7 +30,9 @@ TEST_F(BatchTest, ExitStatusTellsHowTheSolveEnded) {
         {{"--solve", model("EXAMPLE.QV")}, 0, ""},
         {{"--solve", model("GUESS.QV")}, 0, ""},
         {{"--solve", model("DIVZERO.QV"), "--set", "x=4"}, 0, ""},
-        {{"--solve", model("UNDER.QV")}, 1, "3 unknowns in 1 unsatisfied rule: give two of rate, i, y values, or guesses."},
+        {{"--solve", model("UNDER.QV")}, 1,
+         "3 unknowns in 1 unsatisfied rule: give two of rate, i, y values (--set NAME=VALUE), or guesses (--guess "
+         "NAME=VALUE)."},
         {{"--solve", model("OVER.QV")}, 1, "Rule 1 failed: > Inconsistent"},
         {{"--solve", model("DIVZERO.QV")}, 1, "Rule 1 failed: > Division by zero"},
         {{"--solve", model("NOCONV.QV")}, 1, "The iteration stopped at its limit of 10 iterations"},
@@ -245,8 +247,6 @@ TEST_F(BatchTest, BadTablesGiveOneErrorAndNoOutput) {
     } cases[] = {
         {"empty", "", {}, "empty file: a header line of variable names is needed"},
         {"ragged", "a,len\n1,2\n3\n4,5\n", {}, "line 3: has 1 fields, the first line has 2"},
-        {"non-numeric", "a,len\n1,2\n3,abc\n", {}, "line 3, column 'len': 'abc' is not a number"},
-        {"expression", "a\n2*3\n", {}, "line 2, column 'a': '2*3' is not a number"},
         {"unknown column", "a,speed\n1,2\n", {}, "unknown column 'speed': no such variable on the variable sheet"},
         {"twice", "a,a\n1,2\n", {}, "column 'a' appears twice"},
         {"unclosed quote", "a\n\"1\n", {}, "line 2: a quoted field is not closed"},

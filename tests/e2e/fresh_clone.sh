@@ -34,6 +34,10 @@ fi
 # program; then the walkthrough of the README.
 built="$(cd "$clone" && ./run.sh --version 2>&1)" || fail "./run.sh --version: $built"
 if grep -q "warning:" <<<"$built"; then echo "$built" >&2; fail "./run.sh built with warnings"; fi
+# The build's own lines go to stderr: stdout holds only the program's output.
+csv="$(cd "$clone" && ./run.sh --solve samples/LOAN.QV --format csv 2>/dev/null)" || true
+[ "$(head -n 1 <<<"$csv")" = $'name,status,value,unit,comment,origin,rule\r' ] ||
+  fail "./run.sh --solve --format csv: stdout does not start with the CSV header: $(head -n 2 <<<"$csv")"
 e2e_send_line "cd '$clone' && ./run.sh; echo EXIT=\$?"
 e2e_wait_for "Press any key" "the program started by ./run.sh"
 e2e_keys Space

@@ -120,7 +120,18 @@ double atan2_inverse_second(const double* in) {
     return fp_result(a / checked_tan(y));
 }
 
-int atan2_check(const double* in) { return angles_agree(in[0], checked_atan2(in[1], in[2])); }
+// The angle of the origin is indeterminate: every angle fits, so the check
+// ends in the quiet code and decides nothing.
+bool origin_angle(const double* in) {
+    if (in[1] != 0.0 || in[2] != 0.0) return false;
+    set_eval_error(ERR_QUIET_ANGLE);
+    return true;
+}
+
+int atan2_check(const double* in) {
+    if (origin_angle(in)) return 0;
+    return angles_agree(in[0], checked_atan2(in[1], in[2]));
+}
 
 double atan2d_forward(const double* in) {
     double a = checked_atan2(in[0], in[1]);
@@ -153,6 +164,7 @@ double atan2d_inverse_second(const double* in) {
 }
 
 int atan2d_check(const double* in) {
+    if (origin_angle(in)) return 0;
     double a = checked_atan2(in[1], in[2]);
     return angles_agree(a, deg_to_rad(in[0]));
 }

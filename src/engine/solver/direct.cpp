@@ -3,6 +3,7 @@
 
 #include "engine/eval/kernel.h"
 #include "engine/model/sheet.h"
+#include "engine/solver/indeterminate.h"
 #include "engine/solver/iterative.h"
 #include "engine/solver/solver_hooks.h"
 
@@ -51,6 +52,7 @@ bool list_has_status(RuleNode* first, int code) {
 }  // namespace
 
 void reset_rules() {
+    forget_indeterminate_checks();
     int last = sheet_recount(rule_sheet);
     for (int i = 0; i <= last; ++i) {
         auto* row = static_cast<RuleRow*>(rule_slots()[i]);
@@ -82,7 +84,9 @@ int propagate_nodes(RuleNode* first, bool single_pass) {
         bool none_acted = true;
         for (RuleNode* node = first; node; node = node->next) {
             if (node->status == NODE_DONE) continue;
-            if (evaluate_node(node)) {
+            // A routine that acted but left its node unsolved (a check that
+            // could not decide) has done nothing a pass can build on.
+            if (evaluate_node(node) && node->status != NODE_UNSOLVED) {
                 none_acted = false;
                 if (node->status == NODE_PARTIAL) {
                     all_done = false;
@@ -170,6 +174,10 @@ int direct_solve() {
             progress = true;
         }
     }
+    // A node that found any value fits its target, which another node then
+    // gave a value: checked now, it must agree too.
+    if (result)
+        if (RuleRow* row = recheck_quiet_results(); row && note_rule_error(row)) result = 0;
     if (iteration_count < 0) solver_redraw(1, 0);
     return result;
 }

@@ -9,14 +9,21 @@
 #include "engine/core/text.h"
 #include "engine/core/variable.h"
 #include "engine/eval/kernel.h"
+#include "engine/eval/tolerance.h"
 #include "engine/model/sheet.h"
 #include "engine/solver/direct.h"
+#include "engine/solver/indeterminate.h"
 #include "engine/solver/iterative.h"
 #include "engine/solver/solve_record.h"
+#include "engine/solver/trust_region.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The interface the explanation being built is read in.
+ExplainFace face = FACE_SCREEN;
+bool in_batch() { return face == FACE_BATCH; }
 
 const RuleRow* rule_at(int slot) { return static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot)); }
 
@@ -126,7 +133,7 @@ int classify(int result) {
     for_each_rule([&](int, const RuleRow* row) {
         if (is_unsatisfied(row)) unsatisfied = true;
     });
-    if (result == 1) return unsatisfied ? OUTCOME_INCOMPLETE : OUTCOME_SOLVED;
+    if (result == 1) return unsatisfied || last_solve_kept_a_guess() ? OUTCOME_INCOMPLETE : OUTCOME_SOLVED;
     if (last_iteration.ran && last_iteration.limitReached) return OUTCOME_ITERATION_LIMIT;
     return OUTCOME_RULES_FAILED;
 }
@@ -166,12 +173,40 @@ std::string unknowns_advice(int unknowns, int rules, const std::vector<const Var
     std::string head = counted(unknowns, "unknown", "unknowns") + " in " +
                        counted(rules, "unsatisfied rule", "unsatisfied rules") + ": ";
     std::string who = names.size() == 1 ? name_of(names[0]) : "one of " + joined(names);
+    // In batch mode the options that give them.
+    std::string name = names.size() == 1 ? name_of(names[0]) : std::string("NAME");
+    std::string set = in_batch() ? " (--set " + name + "=VALUE)" : "";
+    std::string guess = in_batch() ? " (--guess " + name + "=VALUE)" : "";
     if (unknowns > rules) {
         int missing = unknowns - rules;
-        if (missing == 1) return head + "give " + who + " a value, or a guess";
-        return head + "give " + number_word(missing) + " of " + joined(names) + " values, or guesses";
+        if (missing == 1) return head + "give " + who + " a value" + set + ", or a guess" + guess;
+        return head + "give " + number_word(missing) + " of " + joined(names) + " values" + set + ", or guesses" +
+               guess;
     }
-    return head + "give " + who + " a guess";
+    return head + "give " + who + " a guess" + guess;
+}
+
+// The rule's variables with the values they had, those at zero first (they
+// make the indeterminate forms): "i = 0".
+std::string values_at(const RuleRow* row, const std::vector<const Variable*>& all) {
+    auto known = rule_variables(row, all, [](const Value* v) { return value_known(v) && value_kind(v) != 100; });
+    std::vector<const Variable*> zero;
+    for (const Variable* var : known)
+        if (approx_zero(var->value->number)) zero.push_back(var);
+    const auto& shown = zero.empty() ? known : zero;
+    std::string s;
+    for (const Variable* var : shown) s += (s.empty() ? "" : ", ") + name_of(var) + " = " + number_text(var->value->number);
+    return s;
+}
+
+// "Rule 4: 0/0 at i = 0; the rule cannot be checked there." for a rule whose
+// check ended in an indeterminate form; nothing otherwise.
+std::string indeterminate_line(int slot, const RuleRow* row, const std::vector<const Variable*>& all) {
+    int code = indeterminate_code_of(row);
+    if (code == 0) return {};
+    std::string at = values_at(row, all);
+    return "Rule " + std::to_string(slot + 1) + ": " + indeterminate_form(code) + (at.empty() ? "" : " at " + at) +
+           "; the rule cannot be checked there.";
 }
 
 // The unknown variables, the unsatisfied rules that hold them, and what to
@@ -195,6 +230,7 @@ void explain_unknowns(Lines& lines) {
     });
     if (!unknown.empty()) lines.push_back("Still unknown: " + joined(unknown) + ".");
     lines.push_back(slots.size() == 1 ? "The unsatisfied rule:" : "The unsatisfied rules:");
+    bool indeterminate = false;
     for (int slot : slots) {
         const RuleRow* row = rule_at(slot);
         lines.push_back(rule_line(slot));
@@ -202,19 +238,72 @@ void explain_unknowns(Lines& lines) {
         std::string detail = "  " + status_of(row->status);
         if (!here.empty()) detail += "; unknown: " + joined(here);
         lines.push_back(detail);
+        std::string form = indeterminate_line(slot, row, all);
+        if (!form.empty()) lines.push_back(form);
+        indeterminate = indeterminate || !form.empty();
     }
+    if (indeterminate)
+        lines.push_back("Any value fits an indeterminate form, so it proves nothing: give the rule values "
+                        "where it can be computed, or leave one of its values unknown.");
     if (unknown.empty()) {
-        lines.push_back("Every value these rules use is known, yet they could not be completed.");
+        if (!indeterminate) lines.push_back("Every value these rules use is known, yet they could not be completed.");
         return;
     }
     lines.push_back(unknowns_advice(static_cast<int>(unknown.size()), holding, unknown) + ".");
-    lines.push_back("A guess is G in the Status column with a value in Input, or a First Guess on "
-                    "the variable's subsheet (>).");
+    if (in_batch())
+        lines.push_back("A value is --set NAME=VALUE; a guess, where the iteration starts, is --guess NAME=VALUE.");
+    else
+        lines.push_back("A guess is G in the Status column with a value in Input, or a First Guess on "
+                        "the variable's subsheet (>).");
+}
+
+// "rate kept its first guess 5: no rule determines it; give rate or payment a
+// value." for the reported guess j, naming the values that moved with it.
+std::string kept_guess_line(int j, const std::vector<const Variable*>& all) {
+    const Value* value = last_iteration.guess[j];
+    const Variable* guessed = nullptr;
+    std::vector<const Variable*> moved;
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last; ++i) {
+        auto* var = static_cast<const Variable*>(sheet_get_row(variable_sheet, i));
+        if (!var) continue;
+        if (var->value == value) guessed = var;
+        else if (i < 32 && (last_iteration.movedWith[j] >> i & 1u)) moved.push_back(var);
+    }
+    if (!guessed) {
+        for (const Variable* var : all)
+            if (var->value == value) guessed = var;
+        if (!guessed) return {};
+    }
+    moved.insert(moved.begin(), guessed);
+    std::string who = moved.size() == 1   ? name_of(guessed)
+                      : moved.size() == 2 ? name_of(moved[0]) + " or " + name_of(moved[1])
+                                          : "one of " + joined(moved);
+    std::string line = name_of(guessed) + " kept its " + (guessed->firstGuess ? "first guess " : "guess ") +
+                       number_text(value->number) + ": no rule determines it; give " + who + " a value";
+    if (in_batch()) line += moved.size() == 1 ? " (--set " + name_of(guessed) + "=VALUE)" : " (--set NAME=VALUE)";
+    return line + ".";
+}
+
+void explain_kept_guesses(Lines& lines) {
+    std::vector<const Variable*> all = ordered_variables();
+    for (int j = 0; j < last_iteration.guessCount; ++j)
+        if (last_iteration.origin[j] == GUESS_KEPT)
+            if (std::string line = kept_guess_line(j, all); !line.empty()) lines.push_back(line);
 }
 
 void explain_incomplete(Lines& lines) {
-    lines.push_back("Incomplete: the rules could not find every value.");
-    explain_unknowns(lines);
+    bool unsatisfied = false;
+    for_each_rule([&](int, const RuleRow* row) {
+        if (is_unsatisfied(row)) unsatisfied = true;
+    });
+    if (unsatisfied) {
+        lines.push_back("Incomplete: the rules could not find every value.");
+        explain_unknowns(lines);
+    } else {
+        lines.push_back("Incomplete: a guess that no rule determines is not an answer.");
+    }
+    explain_kept_guesses(lines);
 }
 
 // ---- Failed rules ----
@@ -280,7 +369,7 @@ void explain_failed(Lines& lines) {
     if (!codes.empty()) return;
     if (last_rule_error == ERR_ABORTED) {
         lines.push_back("The solve was stopped with the break key; nothing was computed.");
-        lines.push_back("Press F9 to solve again.");
+        if (!in_batch()) lines.push_back("Press F9 to solve again.");
         return;
     }
     lines.push_back("The solve failed, and no rule kept the reason.");
@@ -312,6 +401,11 @@ void explain_iteration_limit(Lines& lines) {
         lines.push_back(line);
     }
     lines.push_back("Give the guesses values nearer a solution, or check that the rules have one.");
+    if (robust_iteration) return;
+    if (in_batch())
+        lines.push_back("Or try the robust iteration: --robust, or the line R: Y in ZAVRIN.CFG.");
+    else
+        lines.push_back("Or turn on the robust iteration: the line R: Y in ZAVRIN.CFG, then start again.");
 }
 
 }  // namespace
@@ -326,7 +420,14 @@ const char* outcome_name(int outcome) {
     }
 }
 
-Explanation explain_last_solve() {
+bool last_solve_kept_a_guess() {
+    for (int j = 0; j < last_iteration.guessCount; ++j)
+        if (last_iteration.origin[j] == GUESS_KEPT) return true;
+    return false;
+}
+
+Explanation explain_last_solve(ExplainFace reader) {
+    face = reader;
     Explanation e{last_solve.solved ? last_solve.outcome : int{OUTCOME_NOT_SOLVED}, false, {}};
     if (e.outcome == OUTCOME_NOT_SOLVED) {
         e.lines = {"The model has not been solved yet.", "Press F9 to solve it; F8 then explains the result."};

@@ -10,6 +10,13 @@
 // next; for an iteration stopped at its limit, the last residuals; for a
 // solve that succeeded, how many rules were solved directly and how many by
 // iteration. When the model changed after the last solve, it says so.
+//
+// A rule whose check ended in an indeterminate form (0/0 at the values it
+// was given) is named with the form and the values; a guess the rules left
+// where it was (nothing determines it) is named with the values that could
+// be given instead, and makes the solve incomplete. The advice speaks the
+// interface the explanation is read in: keys and fields on the screen,
+// command-line options in batch mode.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,9 @@
 
 enum SolveOutcome { OUTCOME_NOT_SOLVED, OUTCOME_SOLVED, OUTCOME_RULES_FAILED, OUTCOME_INCOMPLETE, OUTCOME_ITERATION_LIMIT };
 
+// Where the explanation is read, which decides how its advice is put.
+enum ExplainFace { FACE_SCREEN, FACE_BATCH };
+
 struct Explanation {
     int outcome;                     // a SolveOutcome
     bool stale;                      // the model changed after the last solve
@@ -25,7 +35,10 @@ struct Explanation {
 };
 
 // Explains the last solve from what it left; changes nothing.
-Explanation explain_last_solve();
+Explanation explain_last_solve(ExplainFace face = FACE_SCREEN);
+
+// True when the last solve kept a guess that no rule determines.
+bool last_solve_kept_a_guess();
 
 // "solved", "failed", "incomplete", "iteration limit", "not solved".
 const char* outcome_name(int outcome);

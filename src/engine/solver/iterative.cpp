@@ -7,6 +7,7 @@
 #include "engine/solver/iterative.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/variable.h"
 #include "engine/eval/kernel.h"
@@ -35,6 +36,13 @@ constexpr double STEP_LIMIT = 10.0;
 constexpr double PERTURBATION = 99.0;
 constexpr double CONVERGENCE_FAILED = 100.0;
 constexpr double INCREMENT = 10 * relative_tolerance;  // finite-difference step
+constexpr double KEPT_PROBE = 0.01;  // relative move of a guess that asks whether the rules determine it
+
+// True while the trust-region method runs (it has its own iteration limit).
+bool robust_running = false;
+// True when the guesses of this solution were needed: the rules could not
+// compute every guess without them.
+bool guesses_needed = false;
 
 RuleRow* rule_at(int index) { return static_cast<RuleRow*>(sheet_get_row(rule_sheet, index)); }
 
@@ -102,7 +110,7 @@ void free_record(IterationRecord* rec) {
 // Ends an iterative solution: no solution runs any more, the record is
 // freed, optionally every rule reset, and the sheets are redrawn.
 void clean_up(IterationRecord* rec, bool reset) {
-    int16_t limit = robust_iteration ? robust_max_iterations : max_iterations;
+    int16_t limit = robust_running ? robust_max_iterations : max_iterations;
     last_iteration.iterations = iteration_count < limit ? iteration_count : limit;
     iteration_count = -1;
     solve_pending = 1;
@@ -179,6 +187,7 @@ bool try_without_guesses(IterationRecord* rec) {
     for (int j = 0; j < rec->guessCount; ++j)
         if (rec->guesses[j]->type != VALUE_COMPUTED) ++unresolved;
     rec->unresolvedGuesses = static_cast<int16_t>(unresolved);
+    guesses_needed = unresolved > 0;
     solve_pending = 1;
     if (unresolved > 0) restore_guesses(rec);
     return true;
@@ -456,10 +465,73 @@ bool converged(const IterationRecord* rec) {
     return true;
 }
 
+// The variable-sheet rows (bit i for row i) whose values differ from `before`.
+uint32_t moved_rows(const std::vector<double>& before) {
+    uint32_t moved = 0;
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last && i < 32; ++i) {
+        Variable* var = variable_at(i);
+        if (var && value_known(var->value) && var->value->number != before[static_cast<size_t>(i)]) moved |= 1u << i;
+    }
+    return moved;
+}
+
+std::vector<double> row_values() {
+    int last = sheet_recount(variable_sheet);
+    std::vector<double> values(static_cast<size_t>(last < 0 ? 0 : last + 1), 0.0);
+    for (int i = 0; i <= last; ++i)
+        if (Variable* var = variable_at(i); var && value_known(var->value)) values[static_cast<size_t>(i)] = var->value->number;
+    return values;
+}
+
+// True when the rules hold as well with the guess a little higher and a
+// little lower: nothing determines it. `moved` gets the rows whose values
+// moved with it. The guess is put back; the caller solves again.
+bool guess_undetermined(Value* guess, const std::vector<double>& before, uint32_t& moved) {
+    double v = guess->number;
+    double probe = approx_zero(v) ? KEPT_PROBE : KEPT_PROBE * std::fabs(v);
+    bool free = true;
+    moved = 0;
+    for (double delta : {probe, -probe}) {
+        guess->number = v + delta;
+        free = free && direct_solve() != 0;
+        if (free) moved |= moved_rows(before);
+    }
+    guess->number = v;
+    return free;
+}
+
+// Records the guesses of a solution that succeeded, asking of each whether
+// the rules determined it. Returns the result of the direct solve that puts
+// the values back as the solution left them.
+int report_guesses(IterationRecord* rec) {
+    int n = rec->guessCount < REPORT_GUESSES ? rec->guessCount : REPORT_GUESSES;
+    last_iteration.guessCount = static_cast<int16_t>(n);
+    if (!guesses_needed) {
+        for (int j = 0; j < n; ++j) {
+            last_iteration.guess[j] = rec->guesses[j];
+            last_iteration.origin[j] = GUESS_COMPUTED;
+        }
+        return 1;
+    }
+    std::vector<double> before = row_values();
+    int16_t rule_error = last_rule_error;  // the probes' failures are no failure of the solve
+    for (int j = 0; j < n; ++j) {
+        uint32_t moved = 0;
+        bool kept = guess_undetermined(rec->guesses[j], before, moved);
+        last_iteration.guess[j] = rec->guesses[j];
+        last_iteration.origin[j] = kept ? GUESS_KEPT : GUESS_ITERATED;
+        last_iteration.movedWith[j] = kept ? moved : 0;
+    }
+    last_rule_error = rule_error;
+    return direct_solve();
+}
+
 int finish_iteration(IterationRecord* rec, bool limit_reached) {
     last_iteration.limitReached = limit_reached ? 1 : 0;
     restore_equations();
     int result = direct_solve();
+    if (result) result = report_guesses(rec);
     if (result)
         for (int j = 0; j < rec->guessCount; ++j) rec->guesses[j]->type = VALUE_COMPUTED;
     if (limit_reached && !result) iteration_limit_reached = 1;
@@ -494,10 +566,10 @@ void out_of_memory(IterationRecord* rec) {
 }
 }  // namespace iteration
 
-int iterative_solve() {
-    last_iteration.ran = 1;
-    iteration_limit_reached = 0;
-    if (robust_iteration) return trust_region_solve();
+namespace {
+
+// Plain Newton steps, from the guesses as they are.
+int newton_solve() {
     iteration_count = 0;
     reset_rules();
     solver_redraw(1, 1);
@@ -527,6 +599,73 @@ int iterative_solve() {
             convergence_hidden = 0;
         }
     }
+}
+
+// Every variable's value, to start again from.
+struct SavedValue {
+    Value* value;
+    Value saved;
+};
+
+std::vector<SavedValue> save_values() {
+    std::vector<SavedValue> saved;
+    for_each_variable([&saved](const Variable* var) {
+        if (var->value) saved.push_back({var->value, *var->value});
+    });
+    return saved;
+}
+
+void restore_values(const std::vector<SavedValue>& saved) {
+    for (const auto& s : saved) *s.value = s.saved;
+}
+
+// After plain Newton failed: false when the failure is one no method of
+// moving the guesses mends (too many guesses, memory exhausted).
+bool worth_a_robust_try() {
+    bool worth = true;
+    int last = sheet_recount(rule_sheet);
+    for (int i = 0; i <= last; ++i) {
+        RuleRow* row = rule_at(i);
+        if (row && (row->status == ERR_TOO_MANY_GUESSES || row->status == ERR_OUT_OF_MEMORY)) worth = false;
+    }
+    return worth;
+}
+
+}  // namespace
+
+int iterative_solve() {
+    last_iteration.ran = 1;
+    iteration_limit_reached = 0;
+    guesses_needed = false;
+    if (!robust_iteration) return newton_solve();
+    // The robust iteration backs plain Newton up: it runs only when Newton
+    // failed (at its limit, on a singular step, or with a rule failing;
+    // not when the break key stopped it), from the original guesses.
+    std::vector<SavedValue> start = save_values();
+    int result = newton_solve();
+    if (result == 1 || solver_break_pending() || !worth_a_robust_try()) return result;
+    restore_values(start);
+    iteration_report_clear();
+    last_iteration.ran = 1;
+    last_iteration.robustRan = 1;
+    iteration_limit_reached = 0;
+    last_rule_error = 0;
+    guesses_needed = false;
+    robust_running = true;
+    result = trust_region_solve();
+    robust_running = false;
+    return result;
+}
+
+int guess_origin(const Value* value) {
+    int j = reported_guess(value);
+    return j < 0 ? int{GUESS_NONE} : int{last_iteration.origin[j]};
+}
+
+int reported_guess(const Value* value) {
+    for (int j = 0; j < last_iteration.guessCount; ++j)
+        if (last_iteration.guess[j] == value) return j;
+    return -1;
 }
 
 void report_iteration_residuals(const IterationRecord* rec) { report_residuals(rec); }

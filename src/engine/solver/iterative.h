@@ -6,8 +6,15 @@
 // sides. The guesses are moved by Newton steps, with a Jacobian estimated by
 // finite differences (one direct solve per guess), until they stop moving and
 // the residuals vanish, at most max_iterations times. With robust_iteration
-// set, the trust-region method of trust_region.h moves the guesses instead,
-// over the same preparation, evaluations and convergence test.
+// set, plain Newton runs first all the same; only when it fails does the
+// trust-region method of trust_region.h start again from the original
+// guesses, over the same preparation, evaluations and convergence test, so
+// the robust setting never solves fewer models than the plain one.
+//
+// A solution that succeeds is also asked whether the rules determined each
+// guess: a guess that the rules accept just as well a little higher and a
+// little lower was kept, not found (nothing determines it), and is reported
+// so; the values are left exactly as the solution found them.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +57,14 @@ extern int16_t iteration_limit_reached;
 // outcome can be explained: the iterations used, whether it stopped at the
 // limit, and the residual rules with their residuals at the last step.
 constexpr int REPORT_RESIDUALS = 32;  // 16 rules, two Values for a complex one
+constexpr int REPORT_GUESSES = 32;    // the variable sheet holds at most 32 rows
+// How a solution that succeeded came by a guessed variable's value.
+enum GuessOrigin : int16_t {
+    GUESS_NONE = 0,      // not a guess of the last solution
+    GUESS_COMPUTED = 1,  // the rules computed it without the guesses
+    GUESS_ITERATED = 2,  // the iteration moved it to where the rules hold
+    GUESS_KEPT = 3,      // no rule determines it: it kept its guessed value
+};
 struct IterationReport {
     int16_t ran;            // 1 when an iterative solution ran in the last solve
     int16_t iterations;     // Newton steps begun
@@ -58,6 +73,14 @@ struct IterationReport {
     int16_t ruleSlot[REPORT_RESIDUALS];  // the rule-sheet slot of each residual
     int16_t imaginary[REPORT_RESIDUALS]; // 1 for the imaginary part of a complex residual
     double residual[REPORT_RESIDUALS];   // left side minus right side at the last step
+    int16_t robustRan;      // 1 when plain Newton failed and the robust iteration ran
+    // The guesses of a solution that succeeded, and how each came by its value.
+    int16_t guessCount;
+    const Value* guess[REPORT_GUESSES];
+    int16_t origin[REPORT_GUESSES];       // a GuessOrigin
+    // For a kept guess: the variable-sheet rows (bit i for row i) whose values
+    // moved with it, that is the values a user could give instead.
+    uint32_t movedWith[REPORT_GUESSES];
 };
 extern IterationReport last_iteration;
 
@@ -70,6 +93,12 @@ void report_iteration_residuals(const IterationRecord* rec);
 
 // 1 when the model was solved, 0 otherwise (the rules' statuses tell why).
 int iterative_solve();
+
+// How the last solve came by this Value, when it was one of its guesses
+// (GUESS_NONE otherwise, and after a solve that failed).
+int guess_origin(const Value* value);
+// The index of a Value in last_iteration's guesses, or -1.
+int reported_guess(const Value* value);
 
 // Solves J s = -r in place over the first n columns (row equilibration,
 // partial pivoting); m >= n rows, the extra ones take part in pivoting only.

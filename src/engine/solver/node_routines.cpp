@@ -4,11 +4,15 @@
 // A node with result r and operands a (and b) runs its forward routine when
 // r is unknown, an inverse routine when one operand is unknown, and checks
 // the values against each other when all are known. Quiet codes (8, 9, 10)
-// mean any value fits: the node is done and nothing is assigned.
+// mean any value fits: computing a value, the node is done and nothing is
+// assigned (the direct solver checks it again should the value become known
+// elsewhere); checking known values, the check proves nothing, so the node
+// stays unsolved (its rule unsatisfied) and the check is noted.
 #include "engine/solver/node_routines.h"
 
 #include "engine/eval/kernel.h"
 #include "engine/eval/tolerance.h"
+#include "engine/solver/indeterminate.h"
 
 namespace {
 
@@ -28,6 +32,15 @@ void settle(RuleNode* node, bool agree) {
         node->status = ERR_INCONSISTENT;
         clear_eval_error();
     }
+}
+
+// A check whose computation ended in a quiet code: the node stays unsolved
+// and the routine reports that it could not act. Returns 0.
+int undecided(RuleNode* node, int code) {
+    clear_eval_error();
+    node->status = NODE_UNSOLVED;
+    note_indeterminate_check(node, code);
+    return 0;
 }
 
 }  // namespace
@@ -54,8 +67,12 @@ int apply_handler(NumericRoutine routine, const double* inputs, RuleNode* node, 
         return 1;
     }
     if (quiet(code)) {
+        // Any value fits: the node is done and nothing is assigned. Should
+        // another node give the target a value, the direct solver checks
+        // the node again at its end.
         clear_eval_error();
         node->status = NODE_DONE;
+        note_quiet_result(node, target);
         return 1;
     }
     if (code == ERR_DOMAIN || code == ERR_ARGUMENT) node->status = ERR_SYMBOLIC;
@@ -72,7 +89,8 @@ int compute_or_check(NumericRoutine routine, const double* inputs, RuleNode* nod
         return 1;
     }
     double computed = routine(inputs);
-    bool agree = eval_error != 0 ? error_is_benign() : approx_equal(target->number, computed) != 0;
+    if (quiet(eval_error)) return undecided(node, eval_error);
+    bool agree = eval_error == 0 && approx_equal(target->number, computed) != 0;
     settle(node, agree);
     return 1;
 }
@@ -82,9 +100,11 @@ int check_known(const HandlerSet* handlers, const double* inputs, int operand_co
     bool agree;
     if (handlers && handlers->check) {
         agree = handlers->check(inputs) != 0;
+        if (quiet(eval_error)) return undecided(node, eval_error);
     } else if (handlers && handlers->forward) {
         double computed = handlers->forward(inputs + 1);
-        agree = eval_error != 0 ? error_is_benign() : approx_equal(inputs[0], computed) != 0;
+        if (quiet(eval_error)) return undecided(node, eval_error);
+        agree = eval_error == 0 && approx_equal(inputs[0], computed) != 0;
     } else {
         agree = true;
     }

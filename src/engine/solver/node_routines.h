@@ -20,11 +20,14 @@ int evaluate_binary(RuleNode* node);
 int apply_handler(NumericRoutine routine, const double* inputs, RuleNode* node, Value* target);
 
 // apply_handler when the target is unknown; otherwise computes and compares
-// (status 0 on agreement, 40 and the error cleared on disagreement).
+// (status 0 on agreement, 40 and the error cleared on disagreement). A
+// comparison whose computation ends in a quiet code decides nothing: the
+// node stays unsolved (-5), the check is noted and the result is 0.
 int compute_or_check(NumericRoutine routine, const double* inputs, RuleNode* node, Value* target);
 
 // Checks fully known values: the descriptor's check routine, or forward and
-// approx_equal(result, computed). inputs = (result, operands...).
+// approx_equal(result, computed). inputs = (result, operands...). A quiet
+// code decides nothing, as in compute_or_check: status -5, result 0.
 int check_known(const HandlerSet* handlers, const double* inputs, int operand_count, RuleNode* node);
 
 // True when eval_error is 0; for 8, 9 and 10 clears it and is true.

@@ -38,6 +38,7 @@ constexpr const char* USAGE =
     "  --columns NAME,...         the variables --table writes, in this order\n"
     "  --output OUT.csv           where --table writes (default standard output)\n"
     "  --robust                   use the robust iteration where Newton gives up\n"
+    "  --no-robust                plain Newton only, whatever ZAVRIN.CFG's R says\n"
     "\n"
     "Sweeps and plots (with --solve or --table):\n"
     "  --sweep NAME=FROM:TO:STEPS[:log]\n"

@@ -1,20 +1,14 @@
-// Reading the configuration file.
+// Reading the configuration file: the display settings (the engine's reader
+// applies the solver's own).
 #include "screen/shell/configuration.h"
 
-#include "engine/core/text.h"
-#include "engine/core/work_objects.h"
-#include "engine/solver/trust_region.h"
-#include "engine/system/file_names.h"
-#include "engine/system/files.h"
-#include "engine/system/text_files.h"
+#include "engine/solver/solver_settings.h"
 #include "screen/shell/status_line.h"
 #include "screen/terminal/attributes.h"
 #include "screen/terminal/screen.h"
 #include "screen/windows/window.h"
 
-constexpr int EXTENSION_CFG = 4;
-
-// Applies one setting; `which` is 'B', 'L' (SL), 'O' (SO), 'R' or 'U'.
+// Applies one display setting; `which` is 'B', 'L' (SL), 'O' (SO) or 'U'.
 static void apply_setting(int which, int value) {
     switch (which) {
     case 'B': legend_on = static_cast<int16_t>(value); break;
@@ -25,53 +19,8 @@ static void apply_setting(int which, int value) {
             heading_line_char = '-';
         }
         break;
-    case 'R': robust_iteration = static_cast<int16_t>(value); break;
     case 'U': select_attributes(value); break;
     }
 }
 
-// The setting a line names, with the cursor on its last keyword letter;
-// 0 for a keyword that names none.
-static int setting_of(TextBuffer* line) {
-    int first = text_current_upper(line);
-    if (first == 'B' || first == 'R' || first == 'U') return first;
-    if (first != 'S') return 0;
-    text_advance(line);
-    int second = text_current_upper(line);
-    return second == 'L' || second == 'O' ? second : 0;
-}
-
-// Y gives 1, N gives 0, anything else -1: the value after the first colon.
-static int value_of(TextBuffer* line) {
-    while (line->cursor < line->length && text_current(line) != ':') text_advance(line);
-    text_advance(line);
-    text_skip_blanks(line);
-    if (line->cursor >= line->length) return -1;
-    int value = text_current_upper(line);
-    if (value == 'Y') return 1;
-    if (value == 'N') return 0;
-    return -1;
-}
-
-static int is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// 1 for a line that is valid (a setting, a comment or blank), 0 otherwise.
-static int read_setting(TextBuffer* line) {
-    text_skip_blanks(line);
-    if (line->cursor >= line->length || !is_ascii_letter(text_current(line))) return 1;
-    int which = setting_of(line);
-    if (!which) return 0;
-    int value = value_of(line);
-    if (value < 0) return 0;
-    apply_setting(which, value);
-    return 1;
-}
-
-int read_configuration() {
-    text_set(work_text, "ZAVRIN");
-    if (!text_open_file(storage_file, work_text, EXTENSION_CFG, ACCESS_EXISTING, MODE_TEXT)) return 1;
-    int valid = 1;
-    while (valid && text_read_line(storage_file, work_text)) valid = read_setting(work_text);
-    file_close(storage_file);
-    return valid;
-}
+int read_configuration() { return read_configuration_file(apply_setting); }

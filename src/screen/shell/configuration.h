@@ -4,10 +4,12 @@
 // Each line is blank, a comment (its first non-blank character is not a
 // letter), or a setting: a keyword, a colon and Y or N. Only the keyword's
 // first letter matters (and for S its second): B the key legend, R robust
-// iteration (the trust-region method instead of plain Newton steps; off
+// iteration (the trust-region method backs plain Newton up; off
 // unless set), SL the retrace synchronisation, SO the line characters of
 // titles and headings, U the colour attribute set. The file is only read,
-// never written.
+// never written. The lines themselves are read by the engine
+// (engine/solver/solver_settings.h), which batch mode uses too; this part
+// applies the display settings.
 #pragma once
 
 // Reads the file through storage_file, using work_text. Returns 1 when the

@@ -177,7 +177,11 @@ TEST_F(ExplanationTest, IterationLimitShowsTheLastResiduals) {
               "  residual -23\n"
               "Rule 2: x - y = 1\n"
               "  residual -1\n"
-              "Give the guesses values nearer a solution, or check that the rules have one.\n");
+              "Give the guesses values nearer a solution, or check that the rules have one.\n"
+              "Or turn on the robust iteration: the line R: Y in ZAVRIN.CFG, then start again.\n");
+    // In batch mode the advice names the option.
+    EXPECT_EQ(explain_last_solve(FACE_BATCH).lines.back(),
+              "Or try the robust iteration: --robust, or the line R: Y in ZAVRIN.CFG.");
 }
 
 TEST_F(ExplanationTest, IterationThatNeverConvergesUsesTheWholeLimit) {
@@ -186,7 +190,7 @@ TEST_F(ExplanationTest, IterationThatNeverConvergesUsesTheWholeLimit) {
     EXPECT_EQ(recorded_solve(), 0);
     Explanation e = explain_last_solve();
     EXPECT_EQ(e.outcome, OUTCOME_ITERATION_LIMIT);
-    ASSERT_EQ(e.lines.size(), 5u) << all_lines(e);
+    ASSERT_EQ(e.lines.size(), 6u) << all_lines(e);
     EXPECT_EQ(e.lines[0], "The iteration stopped at its limit of 10 iterations without converging.");
     EXPECT_EQ(e.lines[2], "Rule 1: x*x + 1 = 0");
     EXPECT_EQ(e.lines[3].rfind("  residual ", 0), 0u);

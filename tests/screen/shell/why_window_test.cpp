@@ -121,6 +121,34 @@ TEST_F(WhyWindowTest, LoanWithoutAGuessNamesTheRateAndTheAdvice) {
     EXPECT_EQ(cells(0, 28, 79), "┌" + rule(22) + " Why " + rule(23) + "┐");
 }
 
+TEST_F(WhyWindowTest, ARuleThatCannotBeCheckedAtZeroOverZeroIsNotSolved) {
+    model({"y = x/z"}, {"5", "0", "0"});
+    h.keys({KEY_F9});
+    EXPECT_EQ(status_flag(), "OK");  // the solve ran to its end
+    EXPECT_EQ(message(), "Press F8 for why");
+    h.keys({KEY_F8});
+    std::string window = joined_window();
+    EXPECT_NE(window.find("Rule 1: y = x/z\n  * Unsatisfied\n"), std::string::npos) << window;
+    EXPECT_NE(window.find("Rule 1: 0/0 at x = 0, z = 0; the rule cannot be\n  checked there."), std::string::npos)
+        << window;
+}
+
+TEST_F(WhyWindowTest, AGuessNoRuleDeterminesIsNamedWithWhatToGiveInstead) {
+    model({"y = 2*x"}, {});
+    h.keys({KEY_DOWN});  // x
+    h.text("3");
+    h.keys({KEY_LEFT, 'g'});  // x: input 3, then status Guess
+    h.keys({KEY_F9});
+    EXPECT_EQ(status_flag(), "OK");  // the statuses stay as they were...
+    EXPECT_EQ(message(), "Press F8 for why");  // ...but the result is no answer
+    h.keys({KEY_F8});
+    EXPECT_EQ(joined_window(),
+              "Incomplete: a guess that no rule determines is\n"
+              "  not an answer.\n"
+              "x kept its guess 3: no rule determines it; give x\n"
+              "  or y a value.\n");
+}
+
 TEST_F(WhyWindowTest, FailingRuleShowsItsNumberTextAndStatus) {
     model({"z = 1", "y = 1/x"}, {"", "", "0"});
     h.keys({'!'});  // the variable sheet's action solves too
@@ -144,12 +172,13 @@ TEST_F(WhyWindowTest, IterationStoppedAtItsLimitShowsResiduals) {
     EXPECT_EQ(message(), "Iteration limit reached");  // said in place of the hint; F8 still explains
     h.keys({KEY_F8});
     std::vector<std::string> rows = window_rows();
-    ASSERT_EQ(rows.size(), 7u) << joined_window();
+    ASSERT_EQ(rows.size(), 9u) << joined_window();
     EXPECT_EQ(rows[0], "The iteration stopped at its limit of 10");
     EXPECT_EQ(rows[1], "  iterations without converging.");
     EXPECT_EQ(rows[2], "Last residuals (left side minus right side):");
     EXPECT_EQ(rows[3], "Rule 1: x*x + 1 = 0");
     EXPECT_EQ(rows[4].rfind("  residual ", 0), 0u) << rows[4];
+    EXPECT_EQ(rows[7], "Or turn on the robust iteration: the line R: Y in");
 }
 
 TEST_F(WhyWindowTest, SuccessSaysSoWithoutAHint) {
