@@ -17,9 +17,8 @@ std::string list_line(const RecoveryFile& file) {
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     std::string rule = first_rule_of(file.path);
-    std::string shown = rule.empty() ? "(no rules)"
-                                     : cp437_to_utf8(reinterpret_cast<const uint8_t*>(rule.data()),
-                                                     static_cast<int>(rule.size()));
+    std::string shown = rule.empty() ? "(no rules)" : "";
+    for (char byte : rule) cp437_append_utf8(shown, static_cast<uint8_t>(byte));
     return std::string(when) + "  " + std::to_string(file.size) + "  " + file.path + "  " + shown + "\n";
 }
 
