@@ -120,9 +120,10 @@ void action_command() {
 // On Yes, changes not saved go to a recovery file first, and standard error
 // names it once the terminal is restored; when they cannot be kept, the
 // program runs on until the user quits again.
+static std::string farewell;  // made before main, so it outlives the exit handlers that print it
+
 static void quit_command() {
     if (!ask_yes_no(MESSAGE_QUIT) || !keep_before_discard()) return;
-    static std::string farewell;
     if (!last_kept_file().empty()) {
         farewell = "zavrin: changes not saved were written to " + last_kept_file() + "\n";
         exit_message = farewell.c_str();

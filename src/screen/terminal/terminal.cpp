@@ -143,6 +143,20 @@ void install(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// The ending handler runs with SIGHUP, SIGTERM and SIGALRM held back, so
+// that signals sent together are handled one after the other, in the order
+// they came, and never in the middle of one another.
+void install_ending_handler(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGHUP);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGALRM);
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
 // The sequences terminals send for the keys we read, whatever their
 // description says: tmux, screen, rxvt and the Linux console send other
 // forms for Home, End and the function keys than xterm does.
@@ -245,7 +259,7 @@ void terminal_start() {
 
 void terminal_install_ending_handlers() {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        if (ends_by_default(signal_number)) install(signal_number, on_ending_signal);  // the C library's own refuse quietly
+        if (ends_by_default(signal_number)) install_ending_handler(signal_number);  // the C library's own refuse quietly
     ending_handlers_installed = true;
 }
 
