@@ -287,6 +287,7 @@ void terminal_end_if_asked() {
 }
 
 void terminal_stop() {
+    ending_handlers_installed = false;  // nothing is held once the terminal is left
     if (!running) return;
     running = false;
     curs_set(1);

@@ -102,6 +102,23 @@ TEST(KeepOnDiscard, ChangedModelIsKeptSavedModelIsNot) {
     }
 }
 
+// A save to the null device or the printer keeps nothing: the model still
+// has changes not saved, and the quit keeps them.
+TEST(KeepOnDiscard, SavedToADeviceIsNotSaved) {
+    ScopedWorkDir dir;
+    StateFolder state(dir.path() + "/state");
+    AppHarness h;
+    h.start();
+    edit(h);
+    h.keys({KEY_F4});
+    h.text("NUL");
+    h.keys({KEY_ENTER});
+    EXPECT_EQ(model_unsaved, 1);
+    h.keys({'/', 'Q', 'Y'});
+    EXPECT_TRUE(h.exited());
+    EXPECT_EQ(recovery_count(), 1);
+}
+
 // An empty model, or one whose only change was undone by emptying it, has
 // nothing to keep.
 TEST(KeepOnDiscard, NothingIsKeptOfAnEmptyModel) {
