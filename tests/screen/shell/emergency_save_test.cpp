@@ -367,7 +367,7 @@ TEST(RecoveryCleanUp, AtStartOldFilesGoAndTheNewestTwentyStay) {
     write_aged(folder + "recovery-old.QV", 31 * day);
     write_aged(folder + "recovery-month.QV", 29 * day);  // young enough
     for (int i = 0; i < 22; ++i) write_aged(folder + "recovery-" + std::to_string(100 + i) + ".QV", 100 + i);
-    write_aged(folder + "other.QV", 40 * day);
+    write_aged(folder + "kept-by-hand-model.QV", 40 * day);
     {
         AppHarness h;
         h.start();
@@ -377,7 +377,7 @@ TEST(RecoveryCleanUp, AtStartOldFilesGoAndTheNewestTwentyStay) {
     EXPECT_EQ(left.front().path, folder + "recovery-100.QV");
     EXPECT_EQ(left.back().path, folder + "recovery-119.QV");
     EXPECT_EQ(access((folder + "recovery-month.QV").c_str(), F_OK), -1) << "the 23rd newest goes";
-    EXPECT_EQ(access((folder + "other.QV").c_str(), F_OK), 0);
+    EXPECT_EQ(access((folder + "kept-by-hand-model.QV").c_str(), F_OK), 0) << "not a recovery file";
 
     for (const RecoveryFile& file : left) unlink(file.path.c_str());
     write_aged(folder + "recovery-old.QV", 31 * day);
