@@ -150,13 +150,14 @@ void mark_recovery_files_offered(const RecoveryFile& newest) {
     close(fd);
 }
 
-int clean_up_recovery_files(std::time_t now) {
+int clean_up_recovery_files(std::time_t now, const std::string& spare) {
     std::vector<RecoveryFile> files = list_recovery_files();
     const std::time_t oldest_kept = now - static_cast<std::time_t>(RECOVERY_DAYS_KEPT) * 24 * 60 * 60;
     int removed = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         bool too_many = i >= static_cast<std::size_t>(RECOVERY_FILES_KEPT);
-        if ((too_many || files[i].modified.tv_sec < oldest_kept) && unlink(files[i].path.c_str()) == 0) ++removed;
+        bool too_old = files[i].modified.tv_sec < oldest_kept;
+        if ((too_many || too_old) && files[i].path != spare && unlink(files[i].path.c_str()) == 0) ++removed;
     }
     return removed;
 }

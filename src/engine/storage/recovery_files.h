@@ -58,8 +58,9 @@ constexpr int RECOVERY_FILES_KEPT = 20;
 constexpr int RECOVERY_DAYS_KEPT = 30;
 
 // Removes the recovery files older than RECOVERY_DAYS_KEPT days before
-// `now` and all but the newest RECOVERY_FILES_KEPT. Returns how many went.
-int clean_up_recovery_files(std::time_t now);
+// `now` and all but the newest RECOVERY_FILES_KEPT, except the one at the
+// path `spare` (the model about to be opened). Returns how many went.
+int clean_up_recovery_files(std::time_t now, const std::string& spare = "");
 
 // The text of the first rule in a model file (its code page 437 bytes as
 // read), or "" when it has none or cannot be read.

@@ -220,7 +220,7 @@ static void restore_keyboard_at_exit() { remove_keyboard_hooks(); }
 
 void run_program(int argc, char** argv) {
     exit_message = nullptr;
-    clean_up_recovery_files(std::time(nullptr));
+    clean_up_recovery_files(std::time(nullptr), argc > 1 ? argv[1] : "");  // never the model to open
     init_screen();
     if (register_exit_handler) register_exit_handler(restore_screen_at_exit);
     show_notice();

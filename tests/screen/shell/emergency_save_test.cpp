@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,6 +207,13 @@ TEST(RecoveryFile, PlaceFollowsTheEnvironment) {
         ScopedEnv home("HOME", "/home/someone");
         EXPECT_EQ(recovery_directory(), "/home/someone/.local/state/zavrin");
     }
+    for (const char* home_value : {static_cast<const char*>(nullptr), ""}) {  // the user's entry then
+        ScopedEnv xdg("XDG_STATE_HOME", nullptr);
+        ScopedEnv home("HOME", home_value);
+        const passwd* user = getpwuid(getuid());
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(recovery_directory(), std::string(user->pw_dir) + "/.local/state/zavrin");
+    }
 }
 
 TEST(RecoveryFile, UnusableStateDirectoryFallsBackToTheWorkingDirectory) {
@@ -384,6 +392,13 @@ TEST(RecoveryCleanUp, AtStartOldFilesGoAndTheNewestTwentyStay) {
     write_aged(folder + "recovery-month.QV", 29 * day);
     EXPECT_EQ(clean_up_recovery_files(std::time(nullptr)), 1);
     EXPECT_EQ(access((folder + "recovery-month.QV").c_str(), F_OK), 0);
+
+    // An old file opened at start (zavrin --recover) is loaded, not removed.
+    write_aged(folder + "recovery-old.QV", 31 * day);
+    AppHarness h;
+    h.start(with_args({folder + "recovery-old.QV"}));
+    EXPECT_EQ(trimmed(h.line(15)), "* y = 3*x");
+    EXPECT_EQ(access((folder + "recovery-old.QV").c_str(), F_OK), 0);
 }
 
 
