@@ -388,8 +388,8 @@ TEST(RecoveryCleanUp, AtStartOldFilesGoAndTheNewestTwentyStay) {
     EXPECT_EQ(access((folder + "kept-by-hand-model.QV").c_str(), F_OK), 0) << "not a recovery file";
 
     for (const RecoveryFile& file : left) unlink(file.path.c_str());
-    write_aged(folder + "recovery-old.QV", 31 * day);
-    write_aged(folder + "recovery-month.QV", 29 * day);
+    write_aged(folder + "recovery-old.QV", 30 * day + 3600);
+    write_aged(folder + "recovery-month.QV", 30 * day - 3600);  // just inside the 30 days
     EXPECT_EQ(clean_up_recovery_files(std::time(nullptr)), 1);
     EXPECT_EQ(access((folder + "recovery-month.QV").c_str(), F_OK), 0);
 
