@@ -1,12 +1,15 @@
 // Zavrin's entry point: batch mode when asked for; otherwise reads the
 // command line (help, version and usage errors need no terminal), then
-// checks for a terminal, opens it, and runs the program on it until the
-// user quits.
+// answers --recover --list, checks for a terminal, opens it, and runs the
+// program on it (on the newest recovery file for --recover) until the user
+// quits.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "batch/batch_main.h"
 #include "screen/shell/command_line.h"
+#include "screen/shell/recover_option.h"
 #include "screen/shell/startup.h"
 #include "screen/terminal/terminal.h"
 
@@ -16,6 +19,12 @@ int main(int argc, char** argv) {
     if (batch_requested(argc, argv)) return batch_main(argc, argv);
     CommandLine line = read_command_line(argc, argv, stdout, stderr);
     if (!line.run) return std::fflush(stdout) == 0 ? line.exit_code : 1;  // a lost --help is a failure
+    std::string recovered;
+    if (line.recover) {
+        int status = run_recover_option(line.list, stdout, stderr, recovered);
+        if (status >= 0) return std::fflush(stdout) == 0 ? status : 1;
+        line.model = recovered.c_str();
+    }
     char* program_args[] = {argv[0], const_cast<char*>(line.model), nullptr};
     require_terminal();
     terminal_start();

@@ -126,8 +126,7 @@ bool session_start() {
 
 bool session_load(const std::string& path, std::string& error, std::string& warning) {
     std::string name = session_cp437(path);
-    text_set(work_text, name.c_str());
-    if (!text_open_file(storage_file, work_text, EXT_MODEL, ACCESS_EXISTING, MODE_TEXT)) {
+    if (!file_open_host_name(storage_file, ACCESS_EXISTING, name.c_str(), EXT_MODEL)) {  // any length
         error = file_error_text(storage_file);
         return false;
     }

@@ -26,6 +26,11 @@ check() {
   rm -f "$out" "$err"
 }
 
+# The recovery files are looked for in a scratch folder, never the user's.
+XDG_STATE_HOME="$(mktemp -d)"
+export XDG_STATE_HOME
+trap 'rm -rf "$XDG_STATE_HOME"' EXIT
+
 #     stream  exit  a line of the text                                  arguments
 check stdout  0     "Usage: zavrin [OPTION]... [MODEL]"                  --help
 check stdout  0     "Usage: zavrin [OPTION]... [MODEL]"                  -h
@@ -39,6 +44,20 @@ check stderr  2     "zavrin: option '--version' doesn't allow an argument" --ver
 check stderr  1     "zavrin: standard input and output must be a terminal"  a.QV b.QV
 check stderr  1     "zavrin: standard input and output must be a terminal"  model.QV
 check stderr  1     "zavrin: standard input and output must be a terminal"  -- --help
+check stderr  2     "zavrin: option '--list' needs '--recover'"         --list
+check stderr  2     "zavrin: option '--recover' opens a recovery file, not 'm.QV'" --recover m.QV
+check stderr  1     "zavrin: no recovery files in $XDG_STATE_HOME/zavrin"  --recover
+check stderr  0     "zavrin: no recovery files in $XDG_STATE_HOME/zavrin"  --recover --list
+mkdir -p "$XDG_STATE_HOME/zavrin"
+printf 'QV!2\r\n=r\r\n#1\r\n:r\r\ny = 3*x\r\n' > "$XDG_STATE_HOME/zavrin/recovery-20261213-041500.QV"
+check stderr  1     "zavrin: standard input and output must be a terminal"  --recover
+
+# A model path longer than the names typed on the screen (80 characters)
+# opens from the command line, in batch mode too.
+long="$XDG_STATE_HOME/$(printf 'a%.0s' {1..60})/$(printf 'b%.0s' {1..60})"
+mkdir -p "$long"
+printf 'QV!2\r\n=v\r\n#1\r\n:n\r\nx\r\n:v\r\n2\r\n:s\r\ni\r\n#2\r\n:n\r\ny\r\n=r\r\n#1\r\n:r\r\ny = 3*x\r\n' > "$long/M.QV"
+check stdout  0     "             y       6"                              --solve "$long/M"
 
 # A failed write of the help text is a failure, not a silent success.
 if [ -w /dev/full ]; then

@@ -3,7 +3,7 @@
 # changes not saved, it writes the model to a recovery file in
 # $XDG_STATE_HOME/zavrin, restores the terminal and names the file on
 # standard error; the file loads back, and the next start-up notice says
-# where it is. Without changes nothing is written.
+# where it is, once. Without changes nothing is written.
 set -euo pipefail
 : "${ZAVRIN_BIN:?set ZAVRIN_BIN to the zavrin binary}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -75,10 +75,11 @@ second="$(ls -t "$recovery_dir"/recovery-*.QV | head -1)"
 grep -qF "$second" err2.txt || fail "run 2: standard error does not name $second: $(cat err2.txt)"
 grep -qF "y = 3*x" "$second" && grep -qF "z = y + 1" "$second" || fail "run 2: $second lacks the rules"
 
-# Run 3: the notice tells of several files; with no changes a hang-up
-# writes nothing and says nothing.
+# Run 3: the notice names only the file written since it last named one;
+# with no changes a hang-up writes nothing and says nothing.
 start_program
-e2e_wait_for "Changes not saved were kept; the newest in" "the notice about several recovery files"
+e2e_wait_for "Changes not saved were kept last time in" "the notice about the one new recovery file"
+e2e_wait_for "$(basename "$second")" "the new file's name in the notice"
 e2e_keys Space
 e2e_wait_for "For Help, type ? or press F1" "the sheets (run 3)"
 end_with HUP

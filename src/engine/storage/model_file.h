@@ -39,6 +39,10 @@ int write_model(FileHandle* file, int kind);
 // Returns 0, or the file error code (file_errors.h) of what failed, the file
 // at `path` then being as it was.
 int write_model_file(const char* path, int kind = SAVE_WHOLE_MODEL);
+// The same for a whole model, but never over another file: 3 (the file
+// exists) when `path` is taken, also when another process takes it while
+// this one writes.
+int write_new_model_file(const char* path);
 
 // How a load ended.
 enum LoadOutcome : int {

@@ -168,13 +168,15 @@ int write_model_lines(FileHandle* file, int kind, LineWriter write) {
 
 int write_model(FileHandle* file, int kind) { return write_model_lines(file, kind, text_write_line); }
 
-int write_model_file(const char* path, int kind) {
+namespace {
+
+int write_model_file_with(const char* path, int kind, int access) {
     static FileHandle file;  // outside the heap, so that no allocation is needed
     file.handle = -1;
     file.kind = FileKind::Closed;
     file.replacing = REPLACE_NONE;
     file.directory = -1;
-    if (!file_open_host(&file, ACCESS_CREATE_TRUNCATE, path)) return file.error ? file.error : FILE_ERR_SOFTWARE;
+    if (!file_open_host(&file, access, path)) return file.error ? file.error : FILE_ERR_SOFTWARE;
     if (!write_model_lines(&file, kind, write_whole_line)) {
         int error = file.error;
         file_discard(&file);
@@ -183,3 +185,9 @@ int write_model_file(const char* path, int kind) {
     if (!file_close(&file)) return file.error ? file.error : FILE_ERR_SOFTWARE;
     return 0;
 }
+
+}  // namespace
+
+int write_model_file(const char* path, int kind) { return write_model_file_with(path, kind, ACCESS_CREATE_TRUNCATE); }
+
+int write_new_model_file(const char* path) { return write_model_file_with(path, SAVE_WHOLE_MODEL, ACCESS_CREATE_NEW); }

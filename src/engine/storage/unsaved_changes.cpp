@@ -5,7 +5,16 @@
 
 volatile std::sig_atomic_t model_unsaved = 0;
 
-void note_model_edited() { model_unsaved = 1; }
+namespace {
+unsigned long edits = 0;
+}
+
+void note_model_edited() {
+    model_unsaved = 1;
+    ++edits;
+}
+
+unsigned long model_edit_count() { return edits; }
 
 void note_model_saved() { model_unsaved = 0; }
 

@@ -12,6 +12,9 @@ extern volatile std::sig_atomic_t model_unsaved;
 // A change to the model's sheets (a field accepted, rows inserted, moved
 // or deleted, a reset).
 void note_model_edited();
+// How many changes the model has had since the program started: a state
+// of the model the user was told about is recognised by it.
+unsigned long model_edit_count();
 // The whole model was written to a file, or the model now holds exactly
 // what was loaded.
 void note_model_saved();

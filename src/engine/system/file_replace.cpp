@@ -188,6 +188,11 @@ int replace_commit(FileHandle* file) {
     return 0;
 }
 
+void replace_remove_temporaries_now() {
+    for (const Names& n : slots)
+        if (n.owner && n.owner->directory >= 0) unlinkat(n.owner->directory, n.temporary, 0);
+}
+
 void replace_abandon(FileHandle* file) {
     if (file->handle >= 0) close(file->handle);
     file->handle = -1;

@@ -31,3 +31,8 @@ void replace_abandon(FileHandle* file);
 
 // The write hook's verdict on a step (0 to go on, else an errno value).
 int replace_step(int step);
+
+// Removes the temporary file of every write in progress, leaving the rest
+// to the process's end. Async-signal-safe: for a signal handler that ends
+// the process in the middle of a write.
+void replace_remove_temporaries_now();

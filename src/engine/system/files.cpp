@@ -274,7 +274,8 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
 }
 
 int file_open_host(FileHandle* file, int access, const char* path) {
-    if (file->kind != FileKind::Closed || (access != ACCESS_CREATE_NEW && access != ACCESS_CREATE_TRUNCATE))
+    if (file->kind != FileKind::Closed ||
+        (access != ACCESS_EXISTING && access != ACCESS_CREATE_NEW && access != ACCESS_CREATE_TRUNCATE))
         return fail(file, FILE_ERR_SOFTWARE);
     int length = static_cast<int>(std::strlen(path));
     int shown = length < FILE_NAME_BYTES ? length : FILE_NAME_BYTES - 1;  // the end of a long path
@@ -282,8 +283,29 @@ int file_open_host(FileHandle* file, int access, const char* path) {
     file->mode = MODE_TEXT;
     file->writeError = 0;
     if (length == 0) return fail(file, FILE_ERR_INVALID_NAME);
-    return open_for_writing(file, access, path);
+    if (access != ACCESS_EXISTING) return open_for_writing(file, access, path);
+    int fd = open_existing(path);
+    if (fd < 0) return fail(file, file_error_from_errno(errno));
+    file->handle = fd;
+    file->kind = FileKind::Disk;
+    return succeed(file);
 }
+
+int file_open_host_name(FileHandle* file, int access, const char* name, int index) {
+    std::size_t length = std::strlen(name);
+    std::string named(name, length);
+    named.resize(length + 8);  // room for "." and an extension
+    int total = add_extension(reinterpret_cast<uint8_t*>(named.data()), static_cast<int>(length),
+                              static_cast<int>(named.size()), index);
+    named.resize(total < 0 ? length : static_cast<std::size_t>(total));  // on failure the name as it is
+    if (named.size() < static_cast<std::size_t>(FILE_NAME_BYTES))
+        return file_open(file, access, MODE_TEXT, reinterpret_cast<const uint8_t*>(named.data()),
+                         static_cast<int>(named.size()));
+    if (std::memchr(named.data(), 0, named.size())) return fail(file, FILE_ERR_INVALID_NAME);
+    return file_open_host(file, access, host_path(named.c_str()).c_str());
+}
+
+void file_remove_temporaries_now() { replace_remove_temporaries_now(); }
 
 int file_read_line(FileHandle* file, uint8_t* buffer, int capacity) {
     switch (file->kind) {

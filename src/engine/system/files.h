@@ -93,10 +93,19 @@ int file_open(FileHandle* file, int access, int mode, const uint8_t* name, int l
 int file_read_line(FileHandle* file, uint8_t* buffer, int capacity);
 
 // Opens the host path `path` (UTF-8, used as it is: no length limit, no
-// case matching, no devices) for an atomic write, with ACCESS_CREATE_NEW or
-// ACCESS_CREATE_TRUNCATE. Returns 1 or 0 with an error code, as file_open.
-// For callers outside the program's own file names (the recovery file).
+// case matching, no devices) for reading (ACCESS_EXISTING) or for an atomic
+// write (ACCESS_CREATE_NEW or ACCESS_CREATE_TRUNCATE). Returns 1 or 0 with
+// an error code, as file_open. For callers outside the program's own file
+// names (the recovery file). The handle keeps the path's last 79 bytes.
 int file_open_host(FileHandle* file, int access, const char* path);
+
+// Opens a text file by a name that came from the host rather than the
+// prompt line (the command line, batch options, the recovery directory):
+// the default extension `index` is added as for any name; a name of fewer
+// than 80 characters then opens exactly as file_open opens it, a longer one
+// as the host path it stands for (host_path), as long as the system allows.
+// Returns 1 or 0 with an error code, as file_open.
+int file_open_host_name(FileHandle* file, int access, const char* name, int index);
 
 // Writes the bytes and CR LF; returns 1, or 0 with an error code (and the
 // handle remembers the first failure until it is closed).
@@ -115,6 +124,11 @@ void file_mark_incomplete(FileHandle* file);
 // full disk). Closing a printer handle hands its pages to the
 // printer (printer.h).
 int file_close(FileHandle* file);
+
+// Removes the temporary file of every atomic write in progress, so that a
+// process ended in the middle of one leaves nothing behind. Only for a
+// signal handler that ends the process at once (async-signal-safe).
+void file_remove_temporaries_now();
 
 // Closes the file; a file being written atomically is discarded and its
 // target left as it was. `error` is kept. Returns 1.

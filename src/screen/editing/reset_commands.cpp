@@ -4,6 +4,7 @@
 #include "engine/system/memory.h"
 #include "screen/editing/row_commands.h"
 #include "screen/shell/command_keys.h"
+#include "screen/shell/keep_on_discard.h"
 #include "screen/shell/menu.h"
 #include "screen/shell/message_line.h"
 #include "screen/shell/status_line.h"
@@ -79,7 +80,7 @@ void reset_menu() {
 }
 
 void reset_variables_command() {
-    if (!ask_yes_no(MSG_ASK_VARIABLES)) return;
+    if (!ask_yes_no(MSG_ASK_VARIABLES) || !keep_before_discard()) return;
     show_info_message(MSG_RESETTING_VARIABLES);
     mark_changed();
     int last = sheet_recount(variable_sheet);
@@ -92,7 +93,7 @@ void reset_variables_command() {
 
 void reset_sheet_command() {
     if (require_subject()) return;
-    if (!ask_yes_no(MSG_ASK_SHEET)) return;
+    if (!ask_yes_no(MSG_ASK_SHEET) || !keep_before_discard()) return;
     show_info_message(MSG_RESETTING_SHEET);
     mark_changed();
     reset_sheet(current_view->sheet);
@@ -101,7 +102,7 @@ void reset_sheet_command() {
 }
 
 void reset_everything_command() {
-    if (!ask_yes_no(MSG_ASK_EVERYTHING)) return;
+    if (!ask_yes_no(MSG_ASK_EVERYTHING) || !keep_before_discard()) return;
     show_info_message(MSG_RESETTING_EVERYTHING);
     mark_changed();
     close_other_window();

@@ -1,6 +1,8 @@
 // The reset commands of "/ Reset options": Variable, Sheet and All.
 //
-// Each asks a yes/no question first; only Yes goes ahead. Variable blanks the
+// Each asks a yes/no question first; only Yes goes ahead, and only once a
+// model with changes not saved has been kept in a recovery file
+// (keep_on_discard.h). Variable blanks the
 // value of every variable on the variable sheet, Sheet empties the current
 // sheet (on a subsheet it clears the variable's data), and All clears the
 // whole model and returns the windows to their start-up layout.

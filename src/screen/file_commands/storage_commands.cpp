@@ -162,6 +162,7 @@ void save_command(int prompt, int kind) {
         show_progress(MSG_SAVING, work_text);
         int written = write_model(storage_file, kind);
         bool interrupted = break_pending() != 0;
+        bool into_file = storage_file->kind == FileKind::Disk;  // NUL and the printer keep nothing
         int error = storage_file->error;
         if (written && !interrupted) {
             error = close_storage_file();
@@ -173,7 +174,7 @@ void save_command(int prompt, int kind) {
             show_error_message(MSG_INCOMPLETE_SAVE);
         } else if (is_failure(error)) {
             show_file_error(error);
-        } else if (kind == SAVE_WHOLE_MODEL && written > 0) {
+        } else if (kind == SAVE_WHOLE_MODEL && written > 0 && into_file) {
             note_model_saved();
         }
     }

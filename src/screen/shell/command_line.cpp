@@ -8,9 +8,12 @@
 namespace {
 
 constexpr const char* PROGRAM = "zavrin";
+constexpr int OPTION_RECOVER = 256;  // long options without a letter
+constexpr int OPTION_LIST = 257;
 
 constexpr const char* USAGE =
     "Usage: zavrin [OPTION]... [MODEL]\n"
+    "       zavrin --recover [--list]\n"
     "       zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]... [--format text|csv|json] [--save OUT] [--explain] [--robust]\n"
     "       zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...] [--output OUT.csv] [--robust]\n"
     "       zavrin --solve MODEL --sweep NAME=FROM:TO:STEPS[:log]... [--table options] [--plot X:Y[,Y2...]]\n"
@@ -24,6 +27,10 @@ constexpr const char* USAGE =
     "Options:\n"
     "  -h, --help                 show this help and exit\n"
     "  -V, --version              show the version and exit\n"
+    "  --recover                  open the newest recovery file (changes not saved\n"
+    "                             that a quit, a reset or a hang-up kept)\n"
+    "  --recover --list           list the recovery files, newest first: date,\n"
+    "                             size in bytes, path and first rule\n"
     "  --                         end of options: a MODEL beginning with \"-\" follows\n"
     "\n"
     "Batch mode (no terminal needed):\n"
@@ -61,6 +68,8 @@ constexpr const char* USAGE =
 const option LONG_OPTIONS[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"recover", no_argument, nullptr, OPTION_RECOVER},
+    {"list", no_argument, nullptr, OPTION_LIST},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -99,6 +108,7 @@ void print_usage(std::FILE* to) { std::fputs(USAGE, to); }
 CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     optind = 0;  // a full restart of getopt's scan, so the line can be read again
     opterr = 0;  // the messages below name the program, not argv[0]
+    bool recover = false, list = false;
     for (;;) {
         int option = getopt_long(argc, argv, "hV", LONG_OPTIONS, nullptr);
         if (option == -1) break;
@@ -109,13 +119,29 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
             case 'V':
                 std::fprintf(out, "%s\n", VERSION_TEXT);
                 return finish(0);
+            case OPTION_RECOVER:
+                recover = true;
+                break;
+            case OPTION_LIST:
+                list = true;
+                break;
             default:
                 describe_refused_option(argc, argv, err);
                 return usage_error(err);
         }
     }
+    if (list && !recover) {
+        std::fprintf(err, "%s: option '--list' needs '--recover'\n", PROGRAM);
+        return usage_error(err);
+    }
+    if (recover && optind < argc) {
+        std::fprintf(err, "%s: option '--recover' opens a recovery file, not '%s'\n", PROGRAM, argv[optind]);
+        return usage_error(err);
+    }
     CommandLine line;
     line.run = true;
+    line.recover = recover;
+    line.list = list;
     // Only the first model named is loaded; any further names are ignored,
     // as the program has always done.
     if (optind < argc) line.model = argv[optind];

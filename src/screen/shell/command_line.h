@@ -8,6 +8,8 @@
 // wrong and a hint to --help on standard error, status 2. "--" ends the
 // options, so a model whose name begins with "-" can be named after it.
 // Only the first MODEL named is loaded; further names are ignored.
+// --recover (with --list, or alone and then without MODEL) asks for the
+// recovery files instead of a model: recover_option.h does the rest.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +21,8 @@ struct CommandLine {
     bool run = false;              // start the program (else exit with `exit_code`)
     int exit_code = 0;             // when not running
     const char* model = nullptr;   // the model to open at start, or null
+    bool recover = false;          // --recover: open the newest recovery file
+    bool list = false;             // --list (with --recover): list them instead
 };
 
 // Reads the arguments; writes the usage, version or error text to `out` or

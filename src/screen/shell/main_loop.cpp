@@ -3,6 +3,7 @@
 #include "screen/shell/main_loop.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/model/sheet.h"
 #include "engine/solver/solve_command.h"
@@ -13,8 +14,10 @@
 #include "screen/file_commands/storage_commands.h"
 #include "screen/printing/print.h"
 #include "screen/shell/command_keys.h"
+#include "screen/shell/keep_on_discard.h"
 #include "screen/shell/menu.h"
 #include "screen/shell/message_line.h"
+#include "screen/shell/startup.h"
 #include "screen/shell/status_line.h"
 #include "screen/shell/version.h"
 #include "screen/shell/why_window.h"
@@ -114,8 +117,18 @@ void action_command() {
         show_error_message(MESSAGE_NO_ACTION);
 }
 
+// On Yes, changes not saved go to a recovery file first, and standard error
+// names it once the terminal is restored; when they cannot be kept, the
+// program runs on until the user quits again.
+static std::string farewell;  // made before main, so it outlives the exit handlers that print it
+
 static void quit_command() {
-    if (ask_yes_no(MESSAGE_QUIT)) program_exit(0);
+    if (!ask_yes_no(MESSAGE_QUIT) || !keep_before_discard()) return;
+    if (!last_kept_file().empty()) {
+        farewell = "zavrin: changes not saved were written to " + last_kept_file() + "\n";
+        exit_message = farewell.c_str();
+    }
+    program_exit(0);
 }
 
 static void version_display() {

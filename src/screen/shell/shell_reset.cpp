@@ -7,6 +7,7 @@
 #include "engine/solver/trust_region.h"
 #include "engine/storage/unsaved_changes.h"
 #include "screen/shell/command_keys.h"
+#include "screen/shell/keep_on_discard.h"
 #include "screen/shell/message_line.h"
 #include "screen/shell/status_line.h"
 #include "screen/windows/window.h"
@@ -21,6 +22,7 @@ void shell_reset() {
     solve_record_reset();
     iteration_report_clear();
     model_unsaved = 0;
+    keep_on_discard_reset();
     legend_on = 1;
     title_line_char = 0xCD;
     heading_line_char = 0xC4;

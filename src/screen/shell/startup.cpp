@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,9 +15,9 @@
 #include "engine/rules/functions.h"
 #include "engine/solver/solve_command.h"
 #include "engine/system/file_errors.h"
+#include "engine/storage/recovery_files.h"
 #include "engine/system/files.h"
 #include "engine/system/text_files.h"
-#include "screen/editing/field_editor.h"
 #include "screen/editing/field_editor.h"
 #include "screen/file_commands/storage_commands.h"
 #include "screen/help/help_viewer.h"
@@ -74,18 +75,19 @@ constexpr int NOTICE_HEIGHT = NOTICE_LINE_COUNT + 2;
 constexpr int NOTICE_COLUMN = (80 - NOTICE_WIDTH) / 2;
 constexpr int NOTICE_ROW = (25 - NOTICE_HEIGHT) / 2;
 constexpr int NOTICE_TEXT_WIDTH = NOTICE_WIDTH - 2;
-constexpr int MOST_PATH_LINES = 3;  // the frame then ends on the screen's last row
+constexpr int MOST_PATH_LINES = 2;  // the frame then ends on the screen's last row
 
-// Lines for the end of the notice when recovery files from an emergency
-// save exist: what they are and where the newest is, its path broken at
-// "/" into lines that fit the frame (cut at the front when too long).
+// Lines for the end of the notice when recovery files were written since
+// the last notice named one: what they are, where the newest is (its path
+// broken at "/" into lines that fit the frame, cut at the front when too
+// long) and how to open it. The files are then marked as named.
 static std::vector<std::string> recovery_lines() {
     std::vector<std::string> lines;
-    std::string path;
-    int count = find_recovery_files(path);
-    if (count == 0) return lines;
-    lines.emplace_back(count == 1 ? "Changes not saved were kept last time in"
-                                  : "Changes not saved were kept; the newest in");
+    std::vector<RecoveryFile> fresh = recovery_files_not_offered(list_recovery_files());
+    if (fresh.empty()) return lines;
+    const std::string& path = fresh.front().path;
+    lines.emplace_back(fresh.size() == 1 ? "Changes not saved were kept last time in"
+                                         : "Changes not saved were kept; the newest in");
     std::vector<std::string> parts;
     std::string rest = path;
     while (static_cast<int>(rest.size()) > NOTICE_TEXT_WIDTH) {
@@ -101,7 +103,9 @@ static std::vector<std::string> recovery_lines() {
         first = "..." + first.substr(first.size() > NOTICE_TEXT_WIDTH - 3 ? first.size() - (NOTICE_TEXT_WIDTH - 3) : 0);
     }
     lines.insert(lines.end(), parts.begin(), parts.end());
+    lines.emplace_back("Open it: zavrin --recover, or F3 and its path");
     lines.emplace_back("");
+    mark_recovery_files_offered(fresh.front());
     return lines;
 }
 
@@ -145,11 +149,14 @@ void show_notice() {
     if (console_read_char() == 0) console_read_char();  // an extended key comes in two halves
 }
 
-// The model named on the command line: opened here, then loaded.
+// The model named on the command line: opened here, then loaded. Its name
+// may be as long as the host allows; the storage prompts offer it only when
+// it fits their line.
 static void load_argument(const char* name) {
     text_set(work_text, name);
-    text_set(last_file_name, name);
-    if (text_open_file(storage_file, work_text, EXTENSION_QV, ACCESS_EXISTING, MODE_TEXT)) {
+    bool fits = std::strlen(name) < static_cast<std::size_t>(FILE_NAME_BYTES);
+    text_set(last_file_name, fits ? name : "");
+    if (file_open_host_name(storage_file, ACCESS_EXISTING, name, EXTENSION_QV)) {
         text_clear(scratch_text);
         append_message(scratch_text, MESSAGE_LOADING);
         text_append_buffer(scratch_text, work_text, -1);
@@ -212,6 +219,8 @@ void restore_screen_at_exit() {
 static void restore_keyboard_at_exit() { remove_keyboard_hooks(); }
 
 void run_program(int argc, char** argv) {
+    exit_message = nullptr;
+    clean_up_recovery_files(std::time(nullptr), argc > 1 ? argv[1] : "");  // never the model to open
     init_screen();
     if (register_exit_handler) register_exit_handler(restore_screen_at_exit);
     show_notice();

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int ESC_DELAY_MS = 25;
 constexpr unsigned HELD_ENDING_SECONDS = 5;  // the key reader must get there by then
-constexpr unsigned ENDING_HOOK_SECONDS = 20;  // and the hook finish by then
+unsigned ending_hook_seconds = 20;  // and the hook finish by then
 
 bool running = false;
 termios shell_modes{};  // the terminal as the shell left it
@@ -75,12 +75,15 @@ void restore_in_handler() {
 }
 
 EndingHook ending_hook = nullptr;
+EndingDeadline ending_deadline = nullptr;
+bool ending_handlers_installed = false;
 const volatile std::sig_atomic_t* hold_ending_while = nullptr;
 volatile std::sig_atomic_t held_signal = 0;    // SIGHUP or SIGTERM waiting for the key reader
 volatile std::sig_atomic_t hook_running = 0;
 
 bool may_hold(int signal_number) {
-    return (signal_number == SIGHUP || signal_number == SIGTERM) && running && ending_hook && hold_ending_while &&
+    return (signal_number == SIGHUP || signal_number == SIGTERM) && ending_handlers_installed && ending_hook &&
+           hold_ending_while &&
            *hold_ending_while;
 }
 
@@ -95,19 +98,24 @@ void end_by_signal(int signal_number) {
     _exit(128 + signal_number);  // not reached: the signal ends the process
 }
 
+// A closing terminal and a logout send SIGHUP and SIGTERM one after the
+// other: once the first is held, the next ones wait with it, and only the
+// deadline (SIGALRM) or SIGKILL ends the save early.
 extern "C" void on_ending_signal(int signal_number) {
     if (signal_number == SIGHUP || signal_number == SIGTERM) {
-        if (hook_running) return;  // already ending through the hook
-        if (!held_signal && may_hold(signal_number)) {
+        if (hook_running || held_signal) return;  // already ending through the hook
+        if (may_hold(signal_number)) {
             held_signal = signal_number;
             raise_break();  // a long operation stops at its next poll
             alarm(HELD_ENDING_SECONDS);
             return;
         }
     }
-    if (signal_number == SIGALRM && held_signal) signal_number = held_signal;
+    bool deadline_passed = signal_number == SIGALRM && held_signal;
+    if (deadline_passed) signal_number = held_signal;
     restore_in_handler();
     running = false;
+    if (deadline_passed && ending_deadline) ending_deadline();
     end_by_signal(signal_number);
 }
 
@@ -131,6 +139,20 @@ void install(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// The ending handler runs with SIGHUP, SIGTERM and SIGALRM held back, so
+// that signals sent together are handled one after the other, in the order
+// they came, and never in the middle of one another.
+void install_ending_handler(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGHUP);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGALRM);
     action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
 }
@@ -226,8 +248,7 @@ void terminal_start() {
     prepare_leave_sequence();
     running = true;
     install_break_handler();  // Ctrl-C is the break key from the first moment, never an abort
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        if (ends_by_default(signal_number)) install(signal_number, on_ending_signal);  // the C library's own refuse quietly
+    terminal_install_ending_handlers();
     install(SIGPIPE, SIG_IGN);
     install(SIGXFSZ, SIG_IGN);
     install(SIGCONT, on_continue);
@@ -236,15 +257,24 @@ void terminal_start() {
     use_renderer(curses_renderer());
 }
 
-void terminal_hold_ending(EndingHook hook, const volatile std::sig_atomic_t* hold_while) {
+void terminal_install_ending_handlers() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (ends_by_default(signal_number)) install_ending_handler(signal_number);  // the C library's own refuse quietly
+    ending_handlers_installed = true;
+}
+
+void terminal_hold_ending(EndingHook hook, const volatile std::sig_atomic_t* hold_while, EndingDeadline deadline) {
     ending_hook = hook;
     hold_ending_while = hold_while;
+    ending_deadline = deadline;
 }
+
+void terminal_set_ending_deadline(unsigned seconds) { ending_hook_seconds = seconds; }
 
 void terminal_end_if_asked() {
     if (!held_signal || hook_running) return;
     hook_running = 1;
-    alarm(ENDING_HOOK_SECONDS);
+    alarm(ending_hook_seconds);
     int signal_number = held_signal;
     break_flag = 0;  // the break raised for this is not the user's
     const char* message = ending_hook ? ending_hook(signal_number) : nullptr;
@@ -257,6 +287,7 @@ void terminal_end_if_asked() {
 }
 
 void terminal_stop() {
+    ending_handlers_installed = false;  // nothing is held once the terminal is left
     if (!running) return;
     running = false;
     curs_set(1);

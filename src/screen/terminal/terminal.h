@@ -13,9 +13,10 @@
 // long operation stops at its next poll; the key reader then calls
 // terminal_end_if_asked, which runs the ending hook (outside the handler,
 // so it may write files), restores the terminal, writes the hook's message
-// on standard error and ends the process by the same signal. A second such
-// signal while the first waits, or a few seconds without the key reader
-// getting there, ends the process at once.
+// on standard error and ends the process by the same signal. Further such
+// signals while the first waits or the hook runs change nothing; a few
+// seconds without the key reader getting there, or the hook's own deadline,
+// end the process (after the deadline hook has had its word).
 #pragma once
 
 #include <csignal>
@@ -34,8 +35,20 @@ void terminal_stop();
 // Runs before the terminal is restored when SIGHUP or SIGTERM ends the
 // program while *hold_while is not 0. Gets the signal number; returns a
 // text for standard error (written once the terminal is restored) or null.
+// When the ending ends early (the hook did not finish in time, or the key
+// reader never got there), `deadline` runs in the signal handler once the
+// terminal is restored: it must be async-signal-safe (null for none).
 using EndingHook = const char* (*)(int signal_number);
-void terminal_hold_ending(EndingHook hook, const volatile std::sig_atomic_t* hold_while);
+using EndingDeadline = void (*)();
+void terminal_hold_ending(EndingHook hook, const volatile std::sig_atomic_t* hold_while,
+                          EndingDeadline deadline = nullptr);
+
+// Installs the handlers of every signal that ends the process (terminal_start
+// does it; tests may do it without a terminal). Holding needs them.
+void terminal_install_ending_handlers();
+
+// The seconds the ending hook may take (20 unless a test changes it).
+void terminal_set_ending_deadline(unsigned seconds);
 
 // Called where the program waits for a key: when a held SIGHUP or SIGTERM
 // waits, runs the hook, restores the terminal and ends the process by that

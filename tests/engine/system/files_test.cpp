@@ -334,6 +334,38 @@ TEST_F(Files, TextOpenAddsTheExtensionUnlessThereIsOne) {
     EXPECT_EQ(read_all(line), "[bare] error 11");
 }
 
+// A name from the host (the command line, batch options, the recovery
+// folder) may be as long as the system allows; one that fits the program's
+// names opens exactly as a typed one (extension added, case matched,
+// devices), and a typed name keeps its limit.
+TEST_F(Files, HostNamesOfAnyLengthOpen) {
+    std::string deep = dir;
+    for (int level = 0; level < 6; ++level) {
+        deep += "/" + std::string(40, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    write_file(deep + "/LONG.QV", "first\r\nsecond");
+    std::string named = deep + "/LONG";
+    ASSERT_GT(named.size(), 250u);
+    ASSERT_EQ(file_open_host_name(file, ACCESS_EXISTING, named.c_str(), EXT_MODEL), 1) << file->error;
+    EXPECT_EQ(read_all(line), "[first][second] error 11");
+    EXPECT_EQ(std::string(file->name), (deep + "/LONG.QV").substr(deep.size() + 8 - 79));
+    file_close(file);
+    EXPECT_EQ(open((deep + "/LONG.QV").c_str(), ACCESS_EXISTING), 0) << "a typed name keeps its limit";
+    EXPECT_EQ(file->error, FILE_ERR_INVALID_NAME);
+    EXPECT_EQ(file_open_host_name(file, ACCESS_EXISTING, (deep + "/NONE").c_str(), EXT_MODEL), 0);
+    EXPECT_EQ(file->error, FILE_ERR_NOT_FOUND);
+
+    write_file("MODEL.QV", "short\r\n");
+    ASSERT_EQ(file_open_host_name(file, ACCESS_EXISTING, "model", EXT_MODEL), 1);
+    EXPECT_STREQ(file->name, "model.QV");
+    EXPECT_EQ(read_all(line), "[short] error 11");
+    file_close(file);
+    ASSERT_EQ(file_open_host_name(file, ACCESS_EXISTING, "NUL", EXT_MODEL), 1);
+    EXPECT_EQ(file->kind, FileKind::Null);
+    file_close(file);
+}
+
 TEST_F(Files, DevicesOpenWithCreateNew) {
     write_file("PRN.QV", "a real file\r\n");
     ASSERT_EQ(open("NUL", ACCESS_CREATE_NEW), 1);

@@ -112,6 +112,35 @@ TEST(CommandLineOptions, EachCaseRunsOrExitsWithItsText) {
     }
 }
 
+// --recover takes no MODEL, and --list only goes with it.
+TEST(CommandLineOptions, RecoverAndList) {
+    struct RecoverCase {
+        std::vector<std::string> args;
+        bool run, recover, list;
+        std::string err;
+    } const cases[] = {
+        {{"--recover"}, true, true, false, ""},
+        {{"--recover", "--list"}, true, true, true, ""},
+        {{"--list", "--recover"}, true, true, true, ""},
+        {{"--list"}, false, false, false, "zavrin: option '--list' needs '--recover'\n" + HINT},
+        {{"--recover", "m.QV"}, false, false, false,
+         "zavrin: option '--recover' opens a recovery file, not 'm.QV'\n" + HINT},
+        {{"m.QV"}, true, false, false, ""},
+    };
+    for (const RecoverCase& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        Outcome o = read(c.args);
+        EXPECT_EQ(o.line.run, c.run);
+        EXPECT_EQ(o.line.recover, c.recover);
+        EXPECT_EQ(o.line.list, c.list);
+        if (!c.run) {
+            EXPECT_EQ(o.line.exit_code, 2);
+        }
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
 TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
     std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: zavrin [OPTION]... [MODEL]\n", 0), 0u);
@@ -119,7 +148,7 @@ TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
                                "--guess NAME=VALUE", "--format text|csv|json", "--save OUT", "--explain",
                                "--columns NAME,...", "--output OUT.csv", "--robust",
                                "--sweep NAME=FROM:TO:STEPS", "--plot X:Y[,Y2...]", "--plot-size COLSxROWS",
-                               "--plot-file FILE.svg"})
+                               "--plot-file FILE.svg", "--recover", "--recover --list"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

@@ -3,19 +3,28 @@
 // points to it.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/storage/unsaved_changes.h"
 #include "screen/shell/emergency_save.h"
 #include "screen/shell/startup.h"
 #include "screen/terminal/render_headless.h"
+#include "screen/terminal/terminal.h"
+#include "engine/system/files.h"
 #include "support/app_harness.h"
 #include "support/shell_fixture.h"
 
@@ -198,6 +207,13 @@ TEST(RecoveryFile, PlaceFollowsTheEnvironment) {
         ScopedEnv home("HOME", "/home/someone");
         EXPECT_EQ(recovery_directory(), "/home/someone/.local/state/zavrin");
     }
+    for (const char* home_value : {static_cast<const char*>(nullptr), ""}) {  // the user's entry then
+        ScopedEnv xdg("XDG_STATE_HOME", nullptr);
+        ScopedEnv home("HOME", home_value);
+        const passwd* user = getpwuid(getuid());
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(recovery_directory(), std::string(user->pw_dir) + "/.local/state/zavrin");
+    }
 }
 
 TEST(RecoveryFile, UnusableStateDirectoryFallsBackToTheWorkingDirectory) {
@@ -283,7 +299,8 @@ TEST_F(RecoveryNotice, NamesTheNewestFileBelowTheUsualText) {
         }()) << "row " << r;
     EXPECT_NE(row(19).find("Changes not saved were kept last time in"), std::string::npos) << notice_screen;
     std::string shown;  // the path, over as many rows as it needs
-    for (int r = 20; r < 24 && row(r).find("\u2551 ") != std::string::npos; ++r) {
+    int r = 20;
+    for (; r < 24 && row(r).find("\u2551 ") != std::string::npos && row(r).find("Open it") == std::string::npos; ++r) {
         std::string inside = row(r);
         std::size_t left = inside.find("\u2551") + 3, right = inside.rfind("\u2551");
         std::string text = inside.substr(left, right - left);
@@ -292,6 +309,222 @@ TEST_F(RecoveryNotice, NamesTheNewestFileBelowTheUsualText) {
         shown += text;
     }
     EXPECT_EQ(shown, file) << notice_screen;
+    EXPECT_NE(row(r).find("Open it: zavrin --recover, or F3 and its path"), std::string::npos) << notice_screen;
+}
+
+
+// A recovery file written `age` seconds ago (its modification time).
+void write_aged(const std::string& path, long age, const std::string& rule = "y = 3*x") {
+    std::ofstream(path) << "QV!2\r\n=r\r\n#1\r\n:r\r\n" << rule << "\r\n";
+    timespec when[2];
+    clock_gettime(CLOCK_REALTIME, &when[0]);
+    when[0].tv_sec -= age;
+    when[1] = when[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), when, 0), 0) << path;
+}
+
+// The text inside the frame on a row of the notice.
+std::string framed(const std::string& row) {
+    std::size_t left = row.find("\u2551"), right = row.rfind("\u2551");
+    if (left == std::string::npos || right == left) return "";
+    std::string text = row.substr(left + 3, right - left - 3);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// With several files the notice names the newest by the time it was
+// written, whatever the names; a file it named is not named again, and one
+// written since is.
+TEST_F(RecoveryNotice, NamesTheNewestOfSeveralAndEachFileOnce) {
+    ScopedWorkDir dir;
+    std::string state = dir.path() + "/st";
+    ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    ASSERT_EQ(make_recovery_directory(state + "/zavrin"), 0);
+    std::string folder = state + "/zavrin/";
+    write_aged(folder + "recovery-20261213-041500.QV", 300);
+    write_aged(folder + "recovery-20261213-041500-2.QV", 60);  // the newest
+    write_aged(folder + "recovery-20261213-041500-10.QV", 200);
+    HarnessOptions options;
+    options.key_waiting = false;
+    auto notice_text = [&] {
+        notice_screen.clear();
+        AppHarness h;
+        h.start(options);
+        std::string text;
+        for (int r = 19; r < 25; ++r) text += framed(row(r)) + "|";
+        return text;
+    };
+    EXPECT_EQ(notice_text(), "Changes not saved were kept; the newest in|" + folder +
+                                 "|recovery-20261213-041500-2.QV|Open it: zavrin --recover, or F3 and its path|||");
+    EXPECT_EQ(notice_text(), "||||||") << "named once only";
+    write_aged(folder + "recovery-20261213-041501.QV", 10);
+    EXPECT_EQ(notice_text(), "Changes not saved were kept last time in|" + folder +
+                                 "|recovery-20261213-041501.QV|Open it: zavrin --recover, or F3 and its path|||");
+}
+
+// At start, recovery files older than 30 days go, and of the others only
+// the newest 20 stay; other files in the folder are left alone.
+TEST(RecoveryCleanUp, AtStartOldFilesGoAndTheNewestTwentyStay) {
+    ScopedWorkDir dir;
+    std::string state = dir.path() + "/st";
+    ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    ASSERT_EQ(make_recovery_directory(state + "/zavrin"), 0);
+    std::string folder = state + "/zavrin/";
+    const long day = 24 * 60 * 60;
+    write_aged(folder + "recovery-old.QV", 31 * day);
+    write_aged(folder + "recovery-month.QV", 29 * day);  // young enough
+    for (int i = 0; i < 22; ++i) write_aged(folder + "recovery-" + std::to_string(100 + i) + ".QV", 100 + i);
+    write_aged(folder + "kept-by-hand-model.QV", 40 * day);
+    {
+        AppHarness h;
+        h.start();
+    }
+    std::vector<RecoveryFile> left = list_recovery_files();
+    ASSERT_EQ(left.size(), 20u);
+    EXPECT_EQ(left.front().path, folder + "recovery-100.QV");
+    EXPECT_EQ(left.back().path, folder + "recovery-119.QV");
+    EXPECT_EQ(access((folder + "recovery-month.QV").c_str(), F_OK), -1) << "the 23rd newest goes";
+    EXPECT_EQ(access((folder + "kept-by-hand-model.QV").c_str(), F_OK), 0) << "not a recovery file";
+
+    for (const RecoveryFile& file : left) unlink(file.path.c_str());
+    write_aged(folder + "recovery-old.QV", 30 * day + 3600);
+    write_aged(folder + "recovery-month.QV", 30 * day - 3600);  // just inside the 30 days
+    EXPECT_EQ(clean_up_recovery_files(std::time(nullptr)), 1);
+    EXPECT_EQ(access((folder + "recovery-month.QV").c_str(), F_OK), 0);
+
+    // An old file opened at start (zavrin --recover) is loaded, not removed.
+    write_aged(folder + "recovery-old.QV", 31 * day);
+    AppHarness h;
+    h.start(with_args({folder + "recovery-old.QV"}));
+    EXPECT_EQ(trimmed(h.line(15)), "* y = 3*x");
+    EXPECT_EQ(access((folder + "recovery-old.QV").c_str(), F_OK), 0);
+}
+
+
+// Copies of the program ending in the same second each keep their own file,
+// and no file there is ever replaced.
+TEST(RecoveryFile, NeverReplacesAnotherFile) {
+    ScopedWorkDir dir;
+    std::string state = dir.path() + "/state";
+    ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    AppHarness h;
+    h.start();
+    h.text("y = 3*x");
+    h.keys({KEY_ENTER});
+    ASSERT_EQ(make_recovery_directory(state + "/zavrin"), 0);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = state + "/zavrin/recovery-" + stamp;
+    for (const std::string& taken : {base + ".QV", base + "-2.QV"}) std::ofstream(taken) << "another copy's";
+    std::string first, second;
+    ASSERT_EQ(write_recovery_file(first), 0);
+    ASSERT_EQ(write_recovery_file(second), 0);
+    EXPECT_NE(first, second);
+    for (const std::string& taken : {base + ".QV", base + "-2.QV"}) EXPECT_EQ(file_bytes(taken), "another copy's");
+    for (const std::string& mine : {first, second}) EXPECT_NE(file_bytes(mine).find("y = 3*x"), std::string::npos);
+    const char* said = emergency_save(SIGHUP);
+    ASSERT_NE(said, nullptr);
+    std::string newest;
+    EXPECT_EQ(find_recovery_files(newest), 5);
+    EXPECT_NE(std::string(said).find(newest), std::string::npos) << "each message names its own file";
+}
+
+// The ending signals for real, in a child process: the handlers installed
+// as the terminal installs them, the program's own ending hook, then the
+// signals. Returns the child's wait status; its standard error goes to
+// `errors`.
+int end_child_by(const std::vector<int>& signals, const std::string& errors, void (*before)() = nullptr) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        if (before) before();
+        terminal_install_ending_handlers();
+        install_emergency_save();
+        for (int signal_number : signals) kill(getpid(), signal_number);
+        terminal_end_if_asked();  // where the key reader would get to
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// SIGHUP and SIGTERM, each first and each followed by the other (a closing
+// terminal, then a logout): the save is made once and the process ends by
+// the first signal. Any other ending signal is not held and saves nothing.
+TEST(EmergencySaveSignals, HangUpOrTerminateSaveEvenWhenTheOtherFollows) {
+    struct Case {
+        std::vector<int> signals;
+        int ends_by;
+        int files;
+    } const cases[] = {
+        {{SIGHUP}, SIGHUP, 1},
+        {{SIGTERM}, SIGTERM, 1},
+        {{SIGHUP, SIGTERM}, SIGHUP, 1},
+        {{SIGTERM, SIGHUP}, SIGTERM, 1},
+        {{SIGHUP, SIGHUP, SIGTERM}, SIGHUP, 1},
+        {{SIGUSR1}, SIGUSR1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first signal " << c.signals.front() << ", " << c.signals.size());
+        ScopedWorkDir dir;
+        std::string state = dir.path() + "/state";
+        ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+        AppHarness h;
+        h.start();
+        h.text("y = 3*x");
+        h.keys({KEY_ENTER});
+        int status = end_child_by(c.signals, dir.path() + "/err.txt");
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.ends_by);
+        std::string newest;
+        EXPECT_EQ(find_recovery_files(newest), c.files);
+        if (c.files) {
+            EXPECT_EQ(file_bytes(dir.path() + "/err.txt"), "zavrin: changes not saved were written to " + newest + "\n");
+            EXPECT_NE(file_bytes(newest).find("y = 3*x"), std::string::npos);
+        }
+    }
+}
+
+int slow_disk(FileWriteStep step) {
+    if (step == FILE_STEP_SYNC) sleep(5);
+    return 0;
+}
+
+void slow_disk_and_short_deadline() {
+    files_set_write_hook(slow_disk);
+    terminal_set_ending_deadline(1);
+}
+
+// A save that cannot finish before its deadline leaves no file at all, not
+// even a partial one, and says so on standard error; a second signal meanwhile
+// changes nothing.
+TEST(EmergencySaveSignals, ASaveCutOffByItsDeadlineLeavesNothingAndSaysSo) {
+    ScopedWorkDir dir;
+    std::string state = dir.path() + "/state";
+    ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    AppHarness h;
+    h.start();
+    h.text("y = 3*x");
+    h.keys({KEY_ENTER});
+    int status = end_child_by({SIGHUP, SIGTERM}, dir.path() + "/err.txt", slow_disk_and_short_deadline);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    std::vector<std::string> left;
+    if (DIR* folder = opendir((state + "/zavrin").c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.' || std::strstr(entry->d_name, ".zavrin-")) left.push_back(entry->d_name);
+        closedir(folder);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(file_bytes(dir.path() + "/err.txt"),
+              "zavrin: changes not saved could not be kept: the emergency save did not finish in time\n");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // model and the configuration file's effect on the start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 
 #include "engine/core/work_objects.h"
@@ -172,6 +175,26 @@ TEST(CommandLine, MissingFileShowsItsErrorAndRunsOn) {
     EXPECT_EQ(std::string(text_chars(last_file_name), last_file_name->length), "NOSUCH");
     h.keys({'/'});  // the key that dismisses the error is carried out
     EXPECT_NE(h.line(2).find("/ Command options"), std::string::npos);
+}
+
+// A model named on the command line may have a path as long as the host
+// allows; the storage prompts, which cannot show it, then offer no name.
+TEST(CommandLine, AModelWithALongPathLoads) {
+    ScopedWorkDir dir;
+    std::string deep = dir.path();
+    for (int level = 0; level < 3; ++level) {
+        deep += "/" + std::string(40, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    {
+        std::ofstream out(deep + "/M.QV", std::ios::binary);
+        out << "QV!2\r\n=r\r\n#1\r\n:r\r\ny = 3*x\r\n";
+    }
+    AppHarness h;
+    h.start(with_args({deep + "/M"}));
+    EXPECT_EQ(h.line(15).substr(0, 9), "* y = 3*x");
+    EXPECT_EQ(h.beeps(), 0);
+    EXPECT_EQ(last_file_name->length, 0);
 }
 
 TEST(Configuration, InvalidFileSkipsTheModelAndRunsOn) {
