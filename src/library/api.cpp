@@ -107,7 +107,9 @@ ZAVRIN_EXPORT int zavrin_open_file(const char* path, zavrin_model** model) {
     if (!model) return fail(ZAVRIN_BAD_ARGUMENT, "no place for the model");
     *model = nullptr;
     if (!path) return fail(ZAVRIN_BAD_ARGUMENT, "no file name");
-    return open_path(path, model, "");
+    int status = open_path(path, model, "");
+    if (status == ZAVRIN_FILE_ERROR) last_error = std::string(path) + ": " + last_error;
+    return status;
 }
 
 ZAVRIN_EXPORT int zavrin_open_text(const char* text, zavrin_model** model) {
@@ -217,6 +219,19 @@ ZAVRIN_EXPORT int zavrin_solve_message(zavrin_model* model, const char** outcome
     if (!model || !model->solved) return fail(ZAVRIN_BAD_ARGUMENT, "the model has not been solved");
     if (outcome) *outcome = model->outcome.c_str();
     if (message) *message = model->message.c_str();
+    return ZAVRIN_OK;
+}
+
+ZAVRIN_EXPORT int zavrin_explanation_text(zavrin_model* model, const char** text) {
+    std::lock_guard guard(engine_lock);
+    if (!model || !model->solved) return fail(ZAVRIN_BAD_ARGUMENT, "the model has not been solved");
+    if (!text) return fail(ZAVRIN_BAD_ARGUMENT, "no place for the text");
+    model->lines.clear();
+    for (const auto& line : model->explanation.lines) {
+        if (!model->lines.empty()) model->lines += '\n';
+        model->lines += terminal_text(line, true);
+    }
+    *text = model->lines.c_str();
     return ZAVRIN_OK;
 }
 

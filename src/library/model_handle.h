@@ -37,5 +37,5 @@ struct zavrin_model {
     std::string json;               // zavrin_explanation_json's text, while jsonValid
     bool jsonValid = false;
     // Texts handed out, valid until the next call on the handle.
-    std::string name, unit, symbol;
+    std::string name, unit, symbol, lines;
 };

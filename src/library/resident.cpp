@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int SYMBOLIC_KIND = 100;
-constexpr size_t NAME_LIMIT = 60;  // the engine opens names of at most 79 characters
+constexpr size_t NAME_LIMIT = 64;  // with a scratch file name, within the 79 characters the engine opens
 
 bool started = false;
 zavrin_model* resident = nullptr;

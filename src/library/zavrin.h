@@ -95,6 +95,9 @@ int zavrin_solve(zavrin_model* model);
  * "iteration limit", and its explanation's first line. */
 int zavrin_solve_message(zavrin_model* model, const char** outcome, const char** message);
 
+/* The last solve's explanation: its lines joined by line feeds. */
+int zavrin_explanation_text(zavrin_model* model, const char** text);
+
 /* The last solve as JSON: {"outcome", "explanation" (lines), "variables",
  * "rules"}. ZAVRIN_BAD_ARGUMENT before the first solve. */
 int zavrin_explanation_json(zavrin_model* model, const char** json);
