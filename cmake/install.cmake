@@ -29,6 +29,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zavrin.1.gz
 add_custom_target(zavrin_manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/zavrin.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/zavrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zavrin)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND ${ZAVRIN_GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/doc/changelog VERBATIM)
+add_custom_target(zavrin_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zavrin)
 
 # The library, its header and pkg-config file (relocatable: its prefix is
 # found from where the file lies).
@@ -36,6 +41,7 @@ install(TARGETS zavrin_library
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 file(RELATIVE_PATH ZAVRIN_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" ZAVRIN_PC_UP "${ZAVRIN_PC_UP}")
 set(ZAVRIN_PC_PREFIX "\${pcfiledir}/${ZAVRIN_PC_UP}")
 configure_file(${CMAKE_SOURCE_DIR}/src/library/zavrin.pc.in ${CMAKE_BINARY_DIR}/zavrin.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/zavrin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -56,6 +62,7 @@ install(CODE "
     set(zavrin_python lib/python${ZAVRIN_PYTHON_VERSION}/dist-packages/zavrin)
   endif()
   file(RELATIVE_PATH zavrin_up /prefix/\${zavrin_python} /prefix/${CMAKE_INSTALL_LIBDIR})
+  string(REGEX REPLACE \"/$\" \"\" zavrin_up \"\${zavrin_up}\")
   file(WRITE ${CMAKE_BINARY_DIR}/python/_paths.py
     \"# Written by the install: where the library lies, from this folder.\\nLIBRARY_DIR = '\${zavrin_up}'\\n\")
   file(INSTALL ${ZAVRIN_PYTHON_SOURCES} ${CMAKE_BINARY_DIR}/python/_paths.py
@@ -64,10 +71,10 @@ install(CODE "
 
 set(CPACK_PACKAGE_NAME zavrin)
 set(CPACK_PACKAGE_VENDOR "Zavrin developers")
-set(CPACK_PACKAGE_CONTACT "Zavrin developers <zavrin@localhost>")
+set(CPACK_PACKAGE_CONTACT "Zavrin developers <zavrin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven equation solver for the terminal")
 set(CPACK_PACKAGE_DESCRIPTION
-    "State a model on three sheets (rules, variables, units) and press F9: Zavrin propagates known values through every rule, forwards or backwards, and iterates with Newton's method where guesses are given. It also solves models in batch mode, without a terminal.")
+    "State a model on three sheets (rules, variables, units) and press F9:\nZavrin propagates known values through every rule, forwards or\nbackwards, and iterates with Newton's method where guesses are given.\nIt also solves models in batch mode, without a terminal, and comes with\nits engine as a C library (libzavrin) and a Python module (zavrin).")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -76,5 +83,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The Python module needs python3; the library's cache is renewed through
+# the ldconfig trigger.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
+file(WRITE ${CMAKE_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/triggers)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 include(CPack)
