@@ -1,8 +1,11 @@
 """The Python module over the library in this build (ZAVRIN_LIBRARY): load,
 inputs in display units, solve, failed solves with their explanation, two
 models at once, tables, refusals with the engine's text, saving."""
+import contextlib
+import io
 import os
 import pydoc
+import re
 import subprocess
 import sys
 import tempfile
@@ -215,6 +218,28 @@ class Saving(unittest.TestCase):
                 self.assertEqual(a.read(), b.read())
             with self.assertRaises(zavrin.Error):
                 zavrin.Model.load(LOAN).save(os.path.join(folder, "no", "such", "X.QV"))
+
+
+class Readme(unittest.TestCase):
+    def test_the_readme_example_runs_as_written(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        section = readme[readme.index("## From Python and C"):]
+        code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+        shown = re.search(r"```text\n(.*?)```", section, re.S).group(1)
+        printed = io.StringIO()
+        here = os.getcwd()
+        os.chdir(os.path.join(SOURCE, "samples"))
+        try:
+            with contextlib.redirect_stdout(printed):
+                exec(compile(code, "README.md", "exec"), {})
+        finally:
+            os.chdir(here)
+        try:
+            import pandas  # noqa: F401
+        except ImportError:
+            self.skipTest("the table is shown as pandas prints it")
+        self.assertEqual(printed.getvalue(), shown)
 
 
 class Documentation(unittest.TestCase):
