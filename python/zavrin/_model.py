@@ -132,6 +132,7 @@ class Model:
 
     def __init__(self, _handle):
         self._handle = _handle
+        self._robust = False
         names = []
         count = ctypes.c_int()
         _check(lib.zavrin_variable_count(_handle, ctypes.byref(count)))
@@ -224,13 +225,15 @@ class Model:
         handle = self._live()
         if guess:
             self.guess(guess)
-        _check(lib.zavrin_use_robust(handle, 1 if robust else 0))
+        if robust != self._robust:
+            _check(lib.zavrin_use_robust(handle, 1 if robust else 0))
+            self._robust = robust
         status = _check(lib.zavrin_solve(handle))
         return Result(self, status)
 
     def _read_all(self):
         _check(lib.zavrin_get_all(self._handle, self._numbers, self._provenances, len(self._names)))
-        return list(self._numbers), list(self._provenances)
+        return self._numbers[:], self._provenances[:]
 
     def _explanation_lines(self):
         text = ctypes.c_char_p()
@@ -301,6 +304,7 @@ class Model:
         numbers, provenances, count = self._numbers, self._provenances, len(self._names)
         _check(lib.zavrin_mark(handle))
         _check(lib.zavrin_use_robust(handle, 1 if robust else 0))
+        self._robust = bool(robust)
         try:
             for row in range(rows):
                 _check(restore(handle))
