@@ -180,8 +180,10 @@ class Model:
             self._handle = None
 
     def __del__(self):
-        if getattr(self, "_handle", None):
+        try:
             self.close()
+        except Exception:  # the interpreter is shutting down
+            pass
 
     def __enter__(self):
         return self

@@ -145,7 +145,10 @@ ZAVRIN_EXPORT void zavrin_free(zavrin_model* model) {
     delete model;
 }
 
-ZAVRIN_EXPORT const char* zavrin_load_warning(zavrin_model* model) { return model ? model->warning.c_str() : ""; }
+ZAVRIN_EXPORT const char* zavrin_load_warning(zavrin_model* model) {
+    std::lock_guard guard(engine_lock);
+    return model ? model->warning.c_str() : "";
+}
 
 ZAVRIN_EXPORT int zavrin_variable_count(zavrin_model* model, int* count) {
     std::lock_guard guard(engine_lock);

@@ -1,6 +1,7 @@
 // The one model the engine holds (see resident.h).
 #include "library/resident.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +29,16 @@ zavrin_model* resident = nullptr;
 std::string folder;
 int next_scratch = 0;
 
+// At exit: the scratch files of models never freed, then the folder.
 void remove_folder() {
-    if (!folder.empty()) rmdir(folder.c_str());
+    if (folder.empty()) return;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.') unlink((folder + "/" + entry->d_name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
 }
 
 // A folder of our own in the first place that takes one with a short name.
