@@ -101,6 +101,17 @@ int main(int argc, char** argv) {
     check(zavrin_open_file(path, &again) == ZAVRIN_OK, "the saved loan opens");
     check(near(number_of(again, "rate", &provenance), 12) && provenance == ZAVRIN_INPUT, "with its rate as input");
 
+    /* Swapping models in and out gives back all they took of the engine's
+     * fixed memory: thousands of swaps later both still load and solve. */
+    {
+        int swaps_ok = 1, i;
+        for (i = 0; i < 2500 && swaps_ok; ++i)
+            swaps_ok = zavrin_set(loan, "rate", "6") == ZAVRIN_OK && zavrin_set(again, "rate", "7") == ZAVRIN_OK;
+        check(swaps_ok, "5000 swaps between two models");
+        check(zavrin_solve(loan) == ZAVRIN_OK && near(number_of(loan, "payment", NULL), payment),
+              "the loan solves after the swaps");
+    }
+
     check(zavrin_get(NULL, "x", NULL, NULL, NULL, NULL, NULL) == ZAVRIN_BAD_ARGUMENT, "a null model is refused");
     zavrin_free(again);
     zavrin_free(open_model);
