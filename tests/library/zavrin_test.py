@@ -3,6 +3,7 @@ inputs in display units, solve, failed solves with their explanation, two
 models at once, tables, refusals with the engine's text, saving."""
 import contextlib
 import io
+import json
 import os
 import pydoc
 import re
@@ -112,6 +113,28 @@ class TwoModels(unittest.TestCase):
         area.close()
         with self.assertRaises(zavrin.Error):
             loan.solve()
+
+
+class Reports(unittest.TestCase):
+    def batch_report(self, rate):
+        run = subprocess.run([PROGRAM, "--solve", LOAN, "--set", f"rate={rate}", "--format", "json"],
+                             capture_output=True, text=True, check=True)
+        return json.loads(run.stdout)
+
+    def test_the_report_is_batch_modes_and_follows_the_inputs(self):
+        with zavrin.Model.load(LOAN) as m:
+            m.set(rate=6)
+            m.solve()
+            self.assertEqual(m.report(), self.batch_report(6))
+            m.set(rate=7)
+            self.assertEqual(m.report()["variables"][1]["value"], 7.0)
+
+    def test_the_report_survives_a_swap(self):
+        with zavrin.Model.load(LOAN) as m, zavrin.Model.from_rules(["y = 2 * x"]) as other:
+            m.set(rate=6)
+            m.solve()
+            other.set(x=1)  # the loan leaves the engine, its rules' statuses with it
+            self.assertEqual(m.report(), self.batch_report(6))
 
 
 class Tables(unittest.TestCase):
