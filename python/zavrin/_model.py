@@ -62,8 +62,10 @@ class Result:
     ``r[name]`` (a variable's value), ``provenance[name]``, ``values``
     (a dict), ``explanation`` (its lines) and ``report()`` (the JSON report).
 
-    A Result keeps the values of its own solve; later changes to the model
-    do not alter it.
+    A Result keeps the numbers of its own solve; later changes to the model
+    do not alter it. A variable without a numeric value (unknown, or a
+    symbolic value such as 'red) reads as None here: ``Model.value`` gives a
+    symbolic value's name.
     """
 
     __slots__ = ("success", "outcome", "message", "_names", "_index", "_numbers", "_provenance", "_lines",
