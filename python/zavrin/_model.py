@@ -133,6 +133,7 @@ class Model:
     """
 
     def __init__(self, _handle):
+        """Made by load, from_rules or from_text, not called directly."""
         self._handle = _handle
         self._robust = False
         names = []
@@ -259,9 +260,11 @@ class Model:
         return Value(value, unit.value.decode("utf-8", "replace"), _PROVENANCE[provenance.value])
 
     def __getitem__(self, name):
+        """m[name]: the variable's value as the model stands (see value)."""
         return self.value(name).value
 
     def __setitem__(self, name, value):
+        """m[name] = value: the same as m.set(name=value)."""
         self.set({name: value})
 
     def report(self):
