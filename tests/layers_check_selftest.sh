@@ -4,10 +4,11 @@
 set -euo pipefail
 check="$1"
 tree="$(mktemp -d)"; trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/engine/core" "$tree/batch" "$tree/screen/shell"
+mkdir -p "$tree/engine/core" "$tree/batch" "$tree/screen/shell" "$tree/library"
 printf '#include "engine/core/a.h"\n#include <vector>\n' > "$tree/engine/core/a.cpp"
 printf '#include "engine/core/a.h"\n#include "batch/b.h"\n' > "$tree/batch/b.cpp"
 printf '#include "engine/core/a.h"\n#include "screen/shell/s.h"\n#include <curses.h>\n' > "$tree/screen/shell/s.cpp"
+printf '#include "engine/core/a.h"\n#include "batch/b.h"\n#include "library/l.h"\n' > "$tree/library/l.cpp"
 bash "$check" "$tree" >/dev/null || { echo "FAIL: a clean tree was refused"; exit 1; }
 
 expect_refused() {  # FILE LINE-TEXT: adds the line and expects FILE:N in the report
@@ -25,4 +26,8 @@ expect_refused engine/core/a.cpp '#include <ncursesw/curses.h>'
 expect_refused batch/b.cpp '#include "screen/shell/s.h"'
 expect_refused batch/b.cpp '#include <curses.h>'
 expect_refused screen/shell/s.cpp '#include "batch/b.h"'
+expect_refused library/l.cpp '#include "screen/shell/s.h"'
+expect_refused library/l.cpp '#include <ncurses.h>'
+expect_refused engine/core/a.cpp '#include "library/l.h"'
+expect_refused batch/b.cpp '#include "library/l.h"'
 echo "The layer check refuses every wrong include."

@@ -4,6 +4,8 @@
 #   engine/  includes only engine/ headers and no curses;
 #   batch/   includes engine/ and batch/ headers, and no curses;
 #   screen/  includes engine/ and screen/ headers (never batch/);
+#   library/ includes engine/, batch/ and library/ headers (never screen/),
+#            and no curses;
 #   main.cpp may include anything.
 # Every wrong include is printed as FILE:LINE: text; the exit status is 1 if
 # there is one, else 0.
@@ -32,5 +34,6 @@ check_part() {
 check_part engine 'engine'
 check_part batch 'engine|batch'
 check_part screen 'engine|screen'
-[ "$status" -eq 0 ] && echo "Includes run downward: engine <- batch, engine <- screen."
+check_part library 'engine|batch|library'
+[ "$status" -eq 0 ] && echo "Includes run downward: engine <- batch <- library, engine <- screen."
 exit "$status"
