@@ -208,7 +208,8 @@ ZAVRIN_EXPORT int zavrin_solve(zavrin_model* model) {
     if (int status = bring_in(model)) return status;
     session_use_robust_iteration(model->robust);
     session_solve();
-    model->explanation = explain_last_solve();
+    model->result = batch_result();  // solved only when every rule holds and no guess was kept
+    model->explanation = model->result.explanation;
     model->solved = true;
     model->jsonValid = false;
     model->outcome = outcome_name(model->explanation.outcome);
@@ -244,7 +245,7 @@ ZAVRIN_EXPORT int zavrin_explanation_json(zavrin_model* model, const char** json
     if (!json) return fail(ZAVRIN_BAD_ARGUMENT, "no place for the text");
     if (!model->jsonValid) {
         if (int status = bring_in(model)) return status;
-        model->json = json_report(model->explanation);
+        model->json = json_report(model->result);
         model->jsonValid = true;
     }
     *json = model->json.c_str();

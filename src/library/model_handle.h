@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/report.h"
 #include "engine/solver/explanation.h"
 
 // One variable's value (in the calculation unit) and first guess, by row.
@@ -31,7 +32,8 @@ struct zavrin_model {
     bool robust = false;
     std::string warning;            // the load's warning
     bool solved = false;            // a solve has run
-    Explanation explanation;        // of the last solve
+    BatchResult result;             // the last solve as batch mode judges it
+    Explanation explanation;        // its explanation (result.explanation)
     std::string outcome;            // its outcome's name, UTF-8
     std::string message;            // its first line, UTF-8
     std::string json;               // zavrin_explanation_json's text, while jsonValid

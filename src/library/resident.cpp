@@ -66,7 +66,7 @@ bool send_out(zavrin_model* model, std::string& error) {
     }
     if (model->solved && !model->jsonValid) {
         // The solver's record of the last solve goes with the engine's model.
-        model->json = json_report(model->explanation);
+        model->json = json_report(model->result);
         model->jsonValid = true;
     }
     int code = write_model_file(model->scratchPath.c_str());
