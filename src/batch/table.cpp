@@ -1,10 +1,13 @@
 // Running a table of cases (see table.h).
 #include "batch/table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,10 @@
 #include "batch/csv.h"
 #include "batch/options.h"
 #include "batch/output_file.h"
+#include "batch/quoted.h"
 #include "batch/report.h"
 #include "batch/session.h"
+#include "batch/stop_signals.h"
 #include "engine/core/names.h"
 #include "engine/solver/explanation.h"
 #include "engine/solver/solve_record.h"
@@ -21,6 +26,8 @@
 namespace {
 
 constexpr size_t PROGRESS_FROM_ROWS = 1000;
+constexpr size_t MAX_LINE_BYTES = 65536;  // a line of the table, its line end included
+constexpr size_t OUTPUT_CHUNK = 65536;    // results are written in pieces of about this size
 constexpr int PROGRESS_WIDTH = 40;
 
 std::string trimmed(const std::string& text) {
@@ -51,18 +58,17 @@ struct Plan {
     CsvRecord header;
 };
 
-bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, std::string& error) {
-    const CsvRecord& names = table.records[0];
+bool make_plan(const BatchOptions& options, const CsvRecord& names, Plan& plan, std::string& error) {
     for (const auto& raw : names) {
         std::string name = trimmed(raw);
         Variable* v = session_find(name);
         if (!v) {
-            error = "unknown column '" + name + "': no such variable on the variable sheet";
+            error = "unknown column '" + quoted_input(name) + "': no such variable on the variable sheet";
             return false;
         }
         for (Variable* seen : plan.inputs) {
             if (seen == v) {
-                error = "column '" + name + "' appears twice";
+                error = "column '" + quoted_input(name) + "' appears twice";
                 return false;
             }
         }
@@ -73,7 +79,7 @@ bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, s
         for (const auto& name : options.columns) {
             Variable* v = session_find(name);
             if (!v) {
-                error = "--columns: no variable named '" + name + "' on the variable sheet";
+                error = "--columns: no variable named '" + quoted_input(name) + "' on the variable sheet";
                 return false;
             }
             plan.outputs.push_back(v);
@@ -87,13 +93,16 @@ bool make_plan(const BatchOptions& options, const CsvTable& table, Plan& plan, s
     }
     for (Variable* v : plan.outputs) plan.header.push_back(report_variable(v).name);
     plan.header.push_back("status");
-    for (size_t r = 1; r < table.records.size(); ++r) {
-        for (size_t c = 0; c < names.size(); ++c) {
-            if (!cell_acceptable(table.records[r][c])) {
-                error = "line " + std::to_string(table.lines[r]) + ", column '" + plan.header[c] + "': '" +
-                        table.records[r][c] + "' is not a number";
-                return false;
-            }
+    return true;
+}
+
+// Every cell of a row must be a value a row may give.
+bool check_cells(const Plan& plan, const CsvRecord& record, int line, std::string& error) {
+    for (size_t c = 0; c < plan.inputs.size(); ++c) {
+        if (!cell_acceptable(record[c])) {
+            error = "line " + std::to_string(line) + ", column '" + quoted_input(plan.header[c]) + "': '" +
+                    quoted_input(record[c]) + "' is not a number";
+            return false;
         }
     }
     return true;
@@ -134,53 +143,144 @@ void draw_progress_bar(size_t done, size_t total) {
 
 }  // namespace
 
+namespace {
+
+// The file of rows, open for reading; stdin for "-".
+class RowsFile {
+public:
+    explicit RowsFile(const std::string& path) : file_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")) {}
+    ~RowsFile() {
+        if (file_ && file_ != stdin) std::fclose(file_);
+    }
+    RowsFile(const RowsFile&) = delete;
+    RowsFile& operator=(const RowsFile&) = delete;
+    std::FILE* get() const { return file_; }
+    // A plain file can be read twice: once to check it, once to solve it.
+    bool rereadable() const {
+        struct stat info {};
+        return file_ && fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && std::ftell(file_) >= 0;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// Where the results go: stdout, or the --output file, in pieces.
+class Results {
+public:
+    explicit Results(const BatchOptions& options) : to_stdout_(options.output.empty()) {}
+    bool open(const std::string& path, std::string& error) {
+        if (to_stdout_) return true;
+        if (!file_.open(path, OUTPUT_FIFO_WAIT_MS, error)) return false;
+        if (file_.replacing()) StopSignals::note(quoted_input(path, 4096) + " is left as it was");
+        return true;
+    }
+    // Adds the record; writes when a piece is full.
+    bool add(const CsvRecord& record, std::string& error) {
+        append_csv_line(pending_, record);
+        return pending_.size() < OUTPUT_CHUNK || flush(error);
+    }
+    bool finish(std::string& error) {
+        bool ok = flush(error) && (to_stdout_ || file_.commit(error));
+        StopSignals::note("");
+        return ok;
+    }
+
+private:
+    bool flush(std::string& error) {
+        bool ok = to_stdout_ ? write_stdout(pending_) : file_.write(pending_, error);
+        pending_.clear();
+        if (!ok && to_stdout_) error = "stdout";  // write_stdout has said why
+        return ok;
+    }
+    bool to_stdout_;
+    OutputFile file_;
+    std::string pending_;
+};
+
+// Reads the header and, past it, checks every row's shape and cells:
+// the number of rows, or -1 with the reason in `error`.
+long check_rows(CsvReader& reader, const Plan& plan, std::string& error) {
+    CsvRecord record;
+    long rows = 0;
+    int result = reader.next(record, error);  // the header
+    if (result != CSV_RECORD) return -1;
+    while ((result = reader.next(record, error)) == CSV_RECORD) {
+        if (!check_cells(plan, record, reader.line(), error)) return -1;
+        ++rows;
+    }
+    return result == CSV_ERROR ? -1 : rows;
+}
+
+}  // namespace
+
 int run_table(const BatchOptions& options, const char* program) {
     auto fail = [&](const std::string& reason) {
         std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
         return BATCH_ERROR;
     };
-    std::string bytes, error;
-    const std::string& rows_name = options.rows == "-" ? std::string("stdin") : options.rows;
-    if (!read_whole_file(options.rows, bytes, error)) return fail(rows_name + ": " + error);
-    CsvTable table;
-    if (!csv_parse(bytes, table, error)) return fail(rows_name + ": " + error);
-    if (table.records.empty()) return fail(rows_name + ": empty file: a header line of variable names is needed");
+    std::string error;
+    const std::string rows_name = options.rows == "-" ? std::string("stdin") : quoted_input(options.rows, 4096);
+    RowsFile rows(options.rows);
+    if (!rows.get()) return fail(rows_name + ": " + std::strerror(errno));
+    bool checked = rows.rereadable();
+    long origin = checked ? std::ftell(rows.get()) : 0;
+    CsvReader reader(rows.get(), MAX_LINE_BYTES);
+    CsvRecord header;
+    int first = reader.next(header, error);
+    if (first == CSV_ERROR) return fail(rows_name + ": " + error);
+    if (first == CSV_END) return fail(rows_name + ": empty file: a header line of variable names is needed");
 
     for (const auto& [name, value] : options.sets) {
         Variable* v = session_find(name);
-        if (!v) return fail("no variable named '" + name + "' on the variable sheet");
-        if (!session_enter_input(v, value, error)) return fail("--set " + name + "=" + value + ": " + error);
+        if (!v) return fail("no variable named '" + quoted_input(name) + "' on the variable sheet");
+        if (!session_enter_input(v, value, error))
+            return fail("--set " + quoted_input(name) + "=" + quoted_input(value) + ": " + error);
     }
     Plan plan;
-    if (!make_plan(options, table, plan, error)) return fail(rows_name + ": " + error);
+    if (!make_plan(options, header, plan, error)) return fail(rows_name + ": " + error);
+
+    // A plain file is checked whole before the first solve, so that a bad
+    // file gives one error and no output; a stream is checked row by row.
+    long total = 0;
+    CsvReader again(rows.get(), MAX_LINE_BYTES);
+    if (checked) {
+        if (std::fseek(rows.get(), origin, SEEK_SET) != 0) return fail(rows_name + ": " + std::strerror(errno));
+        CsvReader checker(rows.get(), MAX_LINE_BYTES);
+        total = check_rows(checker, plan, error);
+        if (total < 0) return fail(rows_name + ": " + error);
+        if (std::fseek(rows.get(), origin, SEEK_SET) != 0 || again.next(header, error) != CSV_RECORD)
+            return fail(rows_name + ": " + (error.empty() ? std::string(std::strerror(errno)) : error));
+    }
+    Results results(options);
+    if (!results.open(options.output, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
+    if (!results.add(plan.header, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
 
     SessionSnapshot start = session_snapshot();
-    size_t total = table.records.size() - 1;
-    bool progress = total >= PROGRESS_FROM_ROWS && isatty(STDERR_FILENO);
-    size_t step = total / 100 + 1;
-    bool to_stdout = options.output.empty() || options.output == "-";
-    std::string out = csv_line(plan.header);
+    bool progress = checked && static_cast<size_t>(total) >= PROGRESS_FROM_ROWS && isatty(STDERR_FILENO);
+    size_t step = static_cast<size_t>(total) / 100 + 1;
     int failures = 0;
-    for (size_t r = 1; r <= total; ++r) {
+    CsvReader& rows_reader = checked ? again : reader;
+    CsvRecord record;
+    size_t done = 0;
+    int result;
+    while ((result = rows_reader.next(record, error)) == CSV_RECORD) {
+        int line = rows_reader.line();
+        if (!checked && !check_cells(plan, record, line, error)) return fail(rows_name + ": " + error);
+        if (rows_reader.cut_short())
+            std::fprintf(stderr, "%s: %s line %d: no line end: the row is read as it stands, it may be cut short\n",
+                         program, rows_name.c_str(), line);
         // Each row's cells are read once, so the row becomes its output record.
-        CsvRecord& record = table.records[r];
         if (!solve_row(plan, record, start)) {
             ++failures;
             if (progress) std::fputc('\n', stderr);
-            std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), table.lines[r],
-                         record.back().c_str());
+            std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), line, record.back().c_str());
         }
-        append_csv_line(out, record);
-        if (to_stdout && out.size() >= 65536) {
-            if (!write_stdout(out)) return BATCH_ERROR;
-            out.clear();
-        }
-        if (progress && (r % step == 0 || r == total)) draw_progress_bar(r, total);
+        if (!results.add(record, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
+        ++done;
+        if (progress && (done % step == 0 || done == static_cast<size_t>(total))) draw_progress_bar(done, total);
     }
-    if (to_stdout) {
-        if (!write_stdout(out)) return BATCH_ERROR;
-    } else if (!write_file_atomically(options.output, out, error)) {
-        return fail(options.output + ": " + error);
-    }
+    if (result == CSV_ERROR) return fail(rows_name + ": " + error);
+    if (!results.finish(error)) return fail(quoted_input(options.output, 4096) + ": " + error);
     return failures ? BATCH_UNSOLVED : BATCH_OK;
 }
