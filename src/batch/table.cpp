@@ -190,7 +190,7 @@ private:
     bool flush(std::string& error) {
         bool ok = to_stdout_ ? write_stdout(pending_) : file_.write(pending_, error);
         pending_.clear();
-        if (!ok && to_stdout_) error = "stdout";  // write_stdout has said why
+        if (!ok && to_stdout_) error.clear();  // write_stdout has said why
         return ok;
     }
     bool to_stdout_;
@@ -253,8 +253,8 @@ int run_table(const BatchOptions& options, const char* program) {
             return fail(rows_name + ": " + (error.empty() ? std::string(std::strerror(errno)) : error));
     }
     Results results(options);
-    if (!results.open(options.output, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
-    if (!results.add(plan.header, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
+    auto output_failed = [&] { return error.empty() ? BATCH_ERROR : fail(quoted_input(options.output, 4096) + ": " + error); };
+    if (!results.open(options.output, error) || !results.add(plan.header, error)) return output_failed();
 
     SessionSnapshot start = session_snapshot();
     bool progress = checked && static_cast<size_t>(total) >= PROGRESS_FROM_ROWS && isatty(STDERR_FILENO);
@@ -276,11 +276,11 @@ int run_table(const BatchOptions& options, const char* program) {
             if (progress) std::fputc('\n', stderr);
             std::fprintf(stderr, "%s: %s line %d: %s\n", program, rows_name.c_str(), line, record.back().c_str());
         }
-        if (!results.add(record, error)) return fail(quoted_input(options.output, 4096) + ": " + error);
+        if (!results.add(record, error)) return output_failed();
         ++done;
         if (progress && (done % step == 0 || done == static_cast<size_t>(total))) draw_progress_bar(done, total);
     }
     if (result == CSV_ERROR) return fail(rows_name + ": " + error);
-    if (!results.finish(error)) return fail(quoted_input(options.output, 4096) + ": " + error);
+    if (!results.finish(error)) return output_failed();
     return failures ? BATCH_UNSOLVED : BATCH_OK;
 }
