@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "batch/batch_main.h"
+#include "batch/quoted.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         case OPT_SET:
         case OPT_GUESS:
             if (!split_assignment(optarg, assignment)) {
-                error = std::string(c == OPT_SET ? "--set" : "--guess") + " needs NAME=VALUE, not '" + optarg + "'";
+                error = std::string(c == OPT_SET ? "--set" : "--guess") + " needs NAME=VALUE, not '" + quoted_input(optarg) + "'";
                 return false;
             }
             (c == OPT_SET ? options.sets : options.guesses).push_back(assignment);
@@ -127,7 +128,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             } else if (std::strcmp(optarg, "json") == 0) {
                 options.format = OutputFormat::Json;
             } else {
-                error = std::string("unknown format '") + optarg + "' (text, csv or json)";
+                error = "unknown format '" + quoted_input(optarg) + "' (text, csv or json)";
                 return false;
             }
             break;
@@ -146,8 +147,8 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.columnsGiven = true;
             options.columns = split_names(optarg);
             break;
-        case ':': error = std::string("option '") + argv[optind - 1] + "' needs a value"; return false;
-        default: error = std::string("unknown option '") + argv[optind - 1] + "'"; return false;
+        case ':': error = "option '" + quoted_input(argv[optind - 1]) + "' needs a value"; return false;
+        default: error = "unknown option '" + quoted_input(argv[optind - 1]) + "'"; return false;
         }
     }
     if (solve == table) {
@@ -158,7 +159,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
     std::vector<std::string> rest(argv + optind, argv + argc);
     if (solve) {
         if (!rest.empty()) {
-            error = "unexpected argument '" + rest[0] + "'";
+            error = "unexpected argument '" + quoted_input(rest[0]) + "'";
             return false;
         }
         if (options.columnsGiven || !options.output.empty()) {
@@ -167,7 +168,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         }
     } else {
         if (rest.size() != 1) {
-            error = rest.empty() ? "--table needs a MODEL after the file of rows" : "unexpected argument '" + rest[1] + "'";
+            error = rest.empty() ? "--table needs a MODEL after the file of rows" : "unexpected argument '" + quoted_input(rest[1]) + "'";
             return false;
         }
         options.model = rest[0];

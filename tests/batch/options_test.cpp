@@ -90,6 +90,7 @@ TEST(BatchOptions, MisuseGivesOneLineReason) {
         {{"--table", "r.csv", "M", "--format", "csv"}, "--format, --save, --guess and --explain belong to --solve"},
         {{"--table", "r.csv", "M", "--columns", "a,,b"}, "--columns has an empty name"},
         {{"--set", "x=1"}, "--solve or --table is needed"},
+        {{"--solve", "M", "--wat\x1b[2J\nx"}, "unknown option '--wat\\x1b[2J\\nx'"},  // never raw on the terminal
     };
     for (const auto& c : cases) {
         BatchOptions o;
