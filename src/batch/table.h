@@ -5,9 +5,15 @@
 // every row from the model as loaded with the --set values. The output CSV
 // repeats the input columns, adds the requested variables (by default every
 // other variable) in full precision and a "status" column: "OK", or why the
-// row's solve failed, which never stops the table. Everything about the
-// file (its shape, its names, every cell) is checked before the first
-// solve, so a bad file gives one clear error and no output.
+// row's solve failed, which never stops the table. Rows are read and
+// results written as a stream, in memory bounded whatever the table's
+// length; a line holds at most 65536 bytes. Everything about a plain file
+// (its shape, its names, every cell) is checked in a first reading before
+// the first solve, so a bad file gives one clear error and no output; a
+// stream (stdin, a pipe) is checked row by row, and a bad row ends the
+// table with its error after the rows before it (an --output file is then
+// left as it was). A last line without a line end is solved, with a
+// warning that names it.
 #pragma once
 
 struct BatchOptions;
