@@ -120,6 +120,17 @@ TEST(Csv, ALineLongerThanTheCapIsAnError) {
     EXPECT_EQ(s.end, CSV_ERROR);
     EXPECT_EQ(s.error, "line 2: longer than 100 bytes, the most a line may hold");
     EXPECT_EQ(s.records.size(), 1u);
+    // The reader gives nothing more after an error.
+    std::FILE* file = std::tmpfile();
+    std::fputs("a\n\"1\"x\n2\n", file);
+    std::rewind(file);
+    CsvReader reader(file, 100);
+    CsvRecord record;
+    std::string error;
+    EXPECT_EQ(reader.next(record, error), CSV_RECORD);
+    EXPECT_EQ(reader.next(record, error), CSV_ERROR);
+    EXPECT_EQ(reader.next(record, error), CSV_ERROR) << "not the row after the fault";
+    std::fclose(file);
     // A line of exactly the cap, its line end included, is read.
     EXPECT_EQ(stream("a\n" + std::string(99, '1') + "\n", 100).end, CSV_END);
     // A quoted field cannot run on past it either.
