@@ -164,6 +164,8 @@ TEST(Csv, InputIsQuotedSafelyInMessages) {
         {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},            // a C1 control (CSI) in UTF-8
         {"\xff\xfe", "\\xff\\xfe"},                    // not UTF-8
         {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},  // UTF-8 text stays
+        {"\xc2\xa0|\xe0\xa0\x80|\xf0\x90\x80\x80", "\xc2\xa0|\xe0\xa0\x80|\xf0\x90\x80\x80"},  // the first of each length
+        {"\xc1\xbf|\xe0\x9f\xbf|\xed\xa0\x80", "\\xc1\\xbf|\\xe0\\x9f\\xbf|\\xed\\xa0\\x80"},   // overlong, surrogate
         {std::string(40, '7'), std::string(40, '7')},
         {std::string(41, '7'), std::string(40, '7') + "\u2026"},
         {std::string(1 << 20, '7'), std::string(40, '7') + "\u2026"},
