@@ -17,7 +17,10 @@ static int register_at_exit(void (*handler)()) { return std::atexit(handler); }
 
 int main(int argc, char** argv) {
     if (batch_requested(argc, argv)) return batch_main(argc, argv);
-    CommandLine line = read_command_line(argc, argv, stdout, stderr);
+    // Help or the version asked for among batch options: answered alone.
+    const char* request = batch_help_request(argc, argv);
+    char* alone[] = {argv[0], const_cast<char*>(request), nullptr};
+    CommandLine line = request ? read_command_line(2, alone, stdout, stderr) : read_command_line(argc, argv, stdout, stderr);
     if (!line.run) return std::fflush(stdout) == 0 ? line.exit_code : 1;  // a lost --help is a failure
     std::string recovered;
     if (line.recover) {

@@ -2,18 +2,22 @@
 #include "batch/batch_main.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "batch/options.h"
 #include "batch/output_file.h"
+#include "batch/quoted.h"
 #include "batch/report.h"
 #include "batch/session.h"
+#include "batch/stop_signals.h"
 #include "batch/table.h"
 #include "engine/solver/explanation.h"
 
@@ -59,19 +63,28 @@ bool enter_values(const BatchOptions& options) {
         for (const auto& [name, value] : list) {
             Variable* v = session_find(name);
             if (!v) {
-                fail("no variable named '" + name + "' on the variable sheet");
+                fail("no variable named '" + quoted_input(name) + "' on the variable sheet");
                 return false;
             }
             std::string error;
             bool ok = guess ? session_enter_guess(v, value, error) : session_enter_input(v, value, error);
             if (!ok) {
-                fail(std::string(guess ? "--guess " : "--set ") + name + "=" + value + ": " + error);
+                fail(std::string(guess ? "--guess " : "--set ") + quoted_input(name) + "=" + quoted_input(value) + ": " +
+                     error);
                 return false;
             }
         }
         return true;
     };
     return enter(options.sets, false) && enter(options.guesses, true);
+}
+
+// "-" is stdout, for --save as for --output.
+std::string save_path(const std::string& given) { return given == "-" ? "/dev/stdout" : given; }
+
+bool is_fifo(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
 int run_solve(const BatchOptions& options, bool utf8) {
@@ -91,9 +104,33 @@ int run_solve(const BatchOptions& options, bool utf8) {
     if (options.explain || status != BATCH_OK) write_explanation(stderr, e, utf8);
     if (!options.save.empty()) {
         std::string error;
-        if (!session_save(options.save, error)) return fail(options.save + ": " + error);
+        StopSignals::note(quoted_input(options.save, 4096) + " is left as it was");
+        if (!session_save(save_path(options.save), error)) {
+            if (is_fifo(options.save)) error = "a FIFO that no one reads: the model was not saved";
+            return fail(quoted_input(options.save, 4096) + ": " + error);
+        }
+        StopSignals::note("");
     }
     return status;
+}
+
+int run(int argc, char** argv) {
+    BatchOptions options;
+    std::string error;
+    if (!parse_batch_options(argc, argv, options, error)) return usage_error(error);
+    StopSignals stop_signals(program);
+    bool utf8 = terminal_is_utf8();
+    if (!session_start()) return fail("Out of memory");
+    // The solver settings of ZAVRIN.CFG, as the screen reads them; the
+    // command line overrides them.
+    if (!session_read_configuration(error)) return fail("ZAVRIN.CFG: " + error);
+    if (options.robustGiven) session_use_robust_iteration(options.robust);
+    std::string warning;
+    std::string model = quoted_input(options.model, 4096);
+    if (!session_load(options.model, error, warning)) return fail(model + ": " + error);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, model.c_str(), warning.c_str());
+    if (options.mode == BatchMode::Table) return run_table(options, program);
+    return run_solve(options, utf8);
 }
 
 }  // namespace
@@ -103,18 +140,12 @@ int batch_main(int argc, char** argv) {
         const char* slash = std::strrchr(argv[0], '/');
         program = slash ? slash + 1 : argv[0];
     }
-    BatchOptions options;
-    std::string error;
-    if (!parse_batch_options(argc, argv, options, error)) return usage_error(error);
-    bool utf8 = terminal_is_utf8();
-    if (!session_start()) return fail("Out of memory");
-    // The solver settings of ZAVRIN.CFG, as the screen reads them; the
-    // command line overrides them.
-    if (!session_read_configuration(error)) return fail("ZAVRIN.CFG: " + error);
-    if (options.robustGiven) session_use_robust_iteration(options.robust);
-    std::string warning;
-    if (!session_load(options.model, error, warning)) return fail(options.model + ": " + error);
-    if (!warning.empty()) std::fprintf(stderr, "%s: %s: %s\n", program, options.model.c_str(), warning.c_str());
-    if (options.mode == BatchMode::Table) return run_table(options, program);
-    return run_solve(options, utf8);
+    // Memory can run short anywhere (a huge line, a machine under a limit):
+    // that is a clear error, never an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", program);  // nothing more is allocated
+        return BATCH_ERROR;
+    }
 }

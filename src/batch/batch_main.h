@@ -20,6 +20,11 @@ constexpr int BATCH_ERROR = 2;
 // for --help or --version, which the program answers as a whole.
 bool batch_requested(int argc, char** argv);
 
+// "--help" or "--version" when batch options come with a request for help
+// or the version (--help, -h, --version, -V, anywhere among them, the
+// first one counting); nullptr otherwise.
+const char* batch_help_request(int argc, char** argv);
+
 // Writes the bytes to stdout and flushes; false (with the reason on stderr)
 // when they could not be written.
 bool write_stdout(const std::string& bytes);

@@ -1,113 +1,183 @@
 // The RFC 4180 reader and writer (see csv.h).
 #include "batch/csv.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
-struct Reader {
-    const std::string& text;
-    size_t at = 0;
-    int line = 1;
-
-    bool done() const { return at >= text.size(); }
-    char peek() const { return text[at]; }
-    // True at a record end (CR LF or LF), which is consumed.
-    bool take_line_end() {
-        if (at < text.size() && text[at] == '\n') {
-            ++at;
-            ++line;
-            return true;
-        }
-        if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') {
-            at += 2;
-            ++line;
-            return true;
-        }
-        return false;
-    }
-};
+constexpr size_t READ_CHUNK = 65536;
+constexpr int NONE = -1;  // peek past the end of the input
 
 std::string at_line(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
-bool read_quoted(Reader& r, std::string& field, std::string& error) {
-    int start_line = r.line;
-    ++r.at;  // the opening quote
+}  // namespace
+
+CsvReader::CsvReader(std::FILE* file, size_t max_record_bytes) : file_(file), max_record_bytes_(max_record_bytes) {}
+
+CsvReader::CsvReader(const std::string& text, size_t max_record_bytes)
+    : data_(text.data()), size_(text.size()), max_record_bytes_(max_record_bytes) {}
+
+// Makes `ahead` + 1 bytes available from the read position, if the file
+// has them; false at its end or on a read error (failed_ is then set).
+bool CsvReader::refill(size_t ahead) {
+    if (!file_) return false;
+    buffer_.erase(0, at_);
+    at_ = 0;
+    while (buffer_.size() <= ahead) {
+        size_t had = buffer_.size();
+        buffer_.resize(had + READ_CHUNK);
+        size_t got = std::fread(buffer_.data() + had, 1, READ_CHUNK, file_);
+        buffer_.resize(had + got);
+        if (got == 0) break;
+    }
+    data_ = buffer_.data();
+    size_ = buffer_.size();
+    return size_ > ahead;
+}
+
+int CsvReader::peek(size_t ahead) {
+    if (at_ + ahead >= size_ && !refill(ahead)) return NONE;
+    return static_cast<unsigned char>(data_[at_ + ahead]);
+}
+
+void CsvReader::advance(size_t count) {
+    at_ += count;
+    record_bytes_ += count;
+}
+
+// True at a record end (CR LF or LF), which is consumed.
+bool CsvReader::take_line_end() {
+    int c = peek();
+    size_t length = c == '\n' ? 1 : (c == '\r' && peek(1) == '\n') ? 2 : 0;
+    if (!length) return false;
+    advance(length);
+    ++line_;
+    return true;
+}
+
+bool CsvReader::over_cap(std::string& error) {
+    if (record_bytes_ <= max_record_bytes_) return false;
+    error = at_line(record_line_, "longer than " + std::to_string(max_record_bytes_) + " bytes, the most a line may hold");
+    return true;
+}
+
+bool CsvReader::read_quoted(std::string& field, std::string& error) {
+    int start_line = line_;
+    advance();  // the opening quote
     for (;;) {
-        if (r.done()) {
+        if (over_cap(error)) return false;
+        int c = peek();
+        if (c == NONE) {
             error = at_line(start_line, "a quoted field is not closed");
             return false;
         }
-        char c = r.peek();
         if (c == '"') {
-            if (r.at + 1 < r.text.size() && r.text[r.at + 1] == '"') {
-                field += '"';
-                r.at += 2;
-                continue;
-            }
-            ++r.at;
-            return true;
-        }
-        if (c == '\n') ++r.line;
-        field += c;
-        ++r.at;
-    }
-}
-
-// One record; the reader stands after its line end (or at the end).
-bool read_record(Reader& r, CsvRecord& record, std::string& error) {
-    for (;;) {
-        std::string field;
-        if (!r.done() && r.peek() == '"') {
-            if (!read_quoted(r, field, error)) return false;
-            if (!r.done() && r.peek() != ',' && !r.take_line_end()) {
-                error = at_line(r.line, "text after a closing quote");
-                return false;
-            }
-            record.push_back(field);
-            if (r.done() || r.text[r.at - 1] == '\n') return true;
-            ++r.at;  // the comma
+            advance();
+            if (peek() != '"') return true;
+            field += '"';
+            advance();
             continue;
         }
-        while (!r.done() && r.peek() != ',') {
-            if (r.take_line_end()) {
-                record.push_back(field);
-                return true;
-            }
-            if (r.peek() == '"') {
-                error = at_line(r.line, "a quote inside an unquoted field");
-                return false;
-            }
-            field += r.peek();
-            ++r.at;
-        }
-        record.push_back(field);
-        if (r.done()) return true;
-        ++r.at;  // the comma
+        if (c == '\n') ++line_;
+        field += static_cast<char>(c);
+        advance();
     }
 }
 
-}  // namespace
+bool CsvReader::read_fields(CsvRecord& record, std::string& error) {
+    for (;;) {
+        std::string field;
+        if (peek() == '"') {
+            if (!read_quoted(field, error)) return false;
+            int c = peek();
+            if (c != NONE && c != ',' && c != '\r' && c != '\n') {
+                error = at_line(line_, "text after a closing quote");
+                return false;
+            }
+            if (c == '\r' && peek(1) != '\n') {
+                error = at_line(line_, "text after a closing quote");
+                return false;
+            }
+        }
+        for (;;) {
+            if (over_cap(error)) return false;
+            int c = peek();
+            if (c == NONE) {
+                record.push_back(std::move(field));
+                cut_short_ = true;
+                return true;
+            }
+            if (c == ',') {
+                advance();
+                record.push_back(std::move(field));
+                break;
+            }
+            if (take_line_end()) {
+                record.push_back(std::move(field));
+                return true;
+            }
+            if (c == '"') {
+                error = at_line(line_, "a quote inside an unquoted field");
+                return false;
+            }
+            field += static_cast<char>(c);
+            advance();
+        }
+    }
+}
+
+int CsvReader::next(CsvRecord& record, std::string& error) {
+    record.clear();
+    if (failed_) {
+        error = "the reading stopped at an earlier error";
+        return CSV_ERROR;
+    }
+    if (!started_) {
+        started_ = true;
+        if (peek() == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) at_ += 3;
+    }
+    if (peek() == NONE) {
+        if (file_ && std::ferror(file_)) {
+            error = at_line(line_, std::string("cannot be read: ") + std::strerror(errno));
+            failed_ = true;
+            return CSV_ERROR;
+        }
+        return CSV_END;
+    }
+    record_line_ = line_;
+    record_bytes_ = 0;
+    cut_short_ = false;
+    bool ok = read_fields(record, error);
+    if (ok && file_ && std::ferror(file_)) {
+        error = at_line(line_, std::string("cannot be read: ") + std::strerror(errno));
+        ok = false;
+    }
+    if (ok && fields_ != 0 && record.size() != fields_) {
+        error = at_line(record_line_, "has " + std::to_string(record.size()) + " fields, the first line has " +
+                                          std::to_string(fields_));
+        ok = false;
+    }
+    if (!ok) {
+        failed_ = true;
+        record.clear();
+        return CSV_ERROR;
+    }
+    if (fields_ == 0) fields_ = record.size();
+    return CSV_RECORD;
+}
 
 bool csv_parse(const std::string& text, CsvTable& table, std::string& error) {
     table = CsvTable{};
-    Reader r{text};
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) r.at = 3;
-    while (!r.done()) {
-        int line = r.line;
-        CsvRecord record;
-        if (!read_record(r, record, error)) {
-            table = CsvTable{};
-            return false;
-        }
-        if (!table.records.empty() && record.size() != table.records[0].size()) {
-            error = at_line(line, "has " + std::to_string(record.size()) + " fields, the first line has " +
-                                      std::to_string(table.records[0].size()));
-            table = CsvTable{};
-            return false;
-        }
+    CsvReader reader(text, text.size());
+    CsvRecord record;
+    int result;
+    while ((result = reader.next(record, error)) == CSV_RECORD) {
         table.records.push_back(std::move(record));
-        table.lines.push_back(line);
+        table.lines.push_back(reader.line());
     }
-    return true;
+    if (result == CSV_ERROR) table = CsvTable{};
+    return result != CSV_ERROR;
 }
 
 namespace {

@@ -4,6 +4,10 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <iterator>
+
+#include "batch/batch_main.h"
+#include "batch/quoted.h"
 
 namespace {
 
@@ -82,18 +86,42 @@ bool check_sweep_and_plot(const BatchOptions& options, bool table, std::string& 
 
 }  // namespace
 
-bool batch_requested(int argc, char** argv) {
-    bool batch = false;
+namespace {
+
+// --solve or --table among the arguments (before a "--").
+bool batch_requested_anyhow(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) break;
-        // --help and --version answer for the whole program, batch options or not.
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return false;
         if (std::strncmp(argv[i], "--solve", 7) == 0 || std::strncmp(argv[i], "--table", 7) == 0) {
             char next = argv[i][7];
-            if (next == '\0' || next == '=') batch = true;
+            if (next == '\0' || next == '=') return true;
         }
     }
-    return batch;
+    return false;
+}
+
+}  // namespace
+
+bool batch_requested(int argc, char** argv) {
+    return batch_requested_anyhow(argc, argv) && !batch_help_request(argc, argv);
+}
+
+const char* batch_help_request(int argc, char** argv) {
+    if (!batch_requested_anyhow(argc, argv)) return nullptr;
+    std::vector<option> with_help(std::begin(long_options), std::end(long_options) - 1);
+    with_help.push_back({"help", no_argument, nullptr, 'h'});
+    with_help.push_back({"version", no_argument, nullptr, 'V'});
+    with_help.push_back({nullptr, 0, nullptr, 0});
+    opterr = 0;
+    optind = 0;
+    const char* request = nullptr;
+    int c;
+    while (!request && (c = getopt_long(argc, argv, ":hV", with_help.data(), nullptr)) != -1) {
+        if (c == 'h') request = "--help";
+        if (c == 'V') request = "--version";
+    }
+    optind = 0;
+    return request;
 }
 
 bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::string& error) {
@@ -102,7 +130,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
     bool format_given = false;
     bool save_given = false;
     opterr = 0;
-    optind = 1;
+    optind = 0;  // a full restart of the scan
     int option_index = 0;
     int c;
     while ((c = getopt_long(argc, argv, ":", long_options, &option_index)) != -1) {
@@ -119,7 +147,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         case OPT_SET:
         case OPT_GUESS:
             if (!split_assignment(optarg, assignment)) {
-                error = std::string(c == OPT_SET ? "--set" : "--guess") + " needs NAME=VALUE, not '" + optarg + "'";
+                error = std::string(c == OPT_SET ? "--set" : "--guess") + " needs NAME=VALUE, not '" + quoted_input(optarg) + "'";
                 return false;
             }
             (c == OPT_SET ? options.sets : options.guesses).push_back(assignment);
@@ -133,13 +161,18 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             } else if (std::strcmp(optarg, "json") == 0) {
                 options.format = OutputFormat::Json;
             } else {
-                error = std::string("unknown format '") + optarg + "' (text, csv or json)";
+                error = "unknown format '" + quoted_input(optarg) + "' (text, csv or json)";
                 return false;
             }
             break;
         case OPT_SAVE:
-            save_given = true;
-            options.save = optarg;
+        case OPT_OUTPUT:
+            if (!*optarg) {
+                error = std::string(c == OPT_SAVE ? "--save" : "--output") + " needs a file name, not an empty one";
+                return false;
+            }
+            save_given = save_given || c == OPT_SAVE;
+            (c == OPT_SAVE ? options.save : options.output) = optarg;
             break;
         case OPT_EXPLAIN: options.explain = true; break;
         case OPT_ROBUST:
@@ -151,15 +184,14 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
             options.columnsGiven = true;
             options.columns = split_names(optarg);
             break;
-        case OPT_OUTPUT: options.output = optarg; break;
         case OPT_SWEEP:
         case OPT_PLOT:
         case OPT_PLOT_SIZE:
         case OPT_PLOT_FILE:
             if (!read_sweep_or_plot(c, optarg, options, error)) return false;
             break;
-        case ':': error = std::string("option '") + argv[optind - 1] + "' needs a value"; return false;
-        default: error = std::string("unknown option '") + argv[optind - 1] + "'"; return false;
+        case ':': error = "option '" + quoted_input(argv[optind - 1]) + "' needs a value"; return false;
+        default: error = "unknown option '" + quoted_input(argv[optind - 1]) + "'"; return false;
         }
     }
     if (solve == table) {
@@ -182,7 +214,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         }
     } else if (solve) {
         if (!rest.empty()) {
-            error = "unexpected argument '" + rest[0] + "'";
+            error = "unexpected argument '" + quoted_input(rest[0]) + "'";
             return false;
         }
         if (options.columnsGiven || !options.output.empty()) {
@@ -191,7 +223,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         }
     } else {
         if (rest.size() != 1) {
-            error = rest.empty() ? "--table needs a MODEL after the file of rows" : "unexpected argument '" + rest[1] + "'";
+            error = rest.empty() ? "--table needs a MODEL after the file of rows" : "unexpected argument '" + quoted_input(rest[1]) + "'";
             return false;
         }
         options.model = rest[0];

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "batch/batch_fixture.h"
 #include "batch/csv.h"
 #include "batch/report.h"
@@ -252,6 +254,7 @@ TEST_F(BatchTest, BadTablesGiveOneErrorAndNoOutput) {
         {"unclosed quote", "a\n\"1\n", {}, "line 2: a quoted field is not closed"},
         {"unknown --columns", "a\n1\n", {"--columns", "x,nope"}, "--columns: no variable named 'nope'"},
         {"unknown --set", "a\n1\n", {"--set", "nope=1"}, "no variable named 'nope' on the variable sheet"},
+        {"long line", "a\n" + std::string(70000, '1') + "\n", {}, "line 2: longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         std::string rows = temp_file("bad.csv", c.rows);
@@ -267,6 +270,36 @@ TEST_F(BatchTest, BadTablesGiveOneErrorAndNoOutput) {
     }
 }
 
+// A cell that is not a number fails its own row, quoted safely in the
+// message and the status, and the table goes on.
+TEST_F(BatchTest, BadCellsFailTheirOwnRowQuotedSafely) {
+    const struct {
+        const char* name;
+        std::string rows;
+        std::string err;
+    } cases[] = {
+        {"control bytes", "a\n\x1b[2J\r1\n4\n", "line 2: column 'a': '\\x1b[2J\\r1' is not a number"},
+        {"long cell", "a\n" + std::string(500, '7') + "x\n4\n",
+         "line 2: column 'a': '" + std::string(40, '7') + "\u2026' is not a number"},
+        {"bad after many", "a\n" + [] { std::string rows; for (int i = 0; i < 30000; ++i) rows += "4\n"; return rows; }() + "x\n4\n",
+         "line 30002: column 'a': 'x' is not a number"},
+    };
+    for (const auto& c : cases) {
+        std::string rows = temp_file("badcell.csv", c.rows);
+        std::string output = testing::TempDir() + "zavrin_batch_badcell_out.csv";
+        std::remove(output.c_str());
+        BatchRun r = run({"--table", rows, model("GUESS.QV"), "--output", output, "--columns", "x"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.name << ": raw ESC on stderr";
+        // The output file holds the row's own cell as data; its status quotes it.
+        std::string written = read_file(output);
+        EXPECT_NE(written.find(",column 'a': '"), std::string::npos) << c.name << ": " << written.substr(0, 200);
+        EXPECT_NE(written.find("\r\n4,2,OK\r\n"), std::string::npos) << c.name << ": the table goes on";
+        std::remove(output.c_str());
+    }
+}
+
 TEST_F(BatchTest, TableOutputFileIsWrittenWhole) {
     std::string rows = temp_file("file.csv", "a\n16\n");
     std::string output = testing::TempDir() + "zavrin_batch_out.csv";
@@ -274,6 +307,44 @@ TEST_F(BatchTest, TableOutputFileIsWrittenWhole) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read_file(output), "a,x,status\r\n16,4,OK\r\n");
+}
+
+TEST_F(BatchTest, TableCellsTakeASignedNumber) {
+    std::string rows = temp_file("signed.csv", "a\n+16\n -4 \n+\n");
+    BatchRun r = run({"--table", rows, model("GUESS.QV"), "--columns", "x"});
+    EXPECT_EQ(r.status, 1) << "a lone '+' is no number";
+    EXPECT_NE(r.out.find("+,,column 'a': '+' is not a number"), std::string::npos) << r.out;
+    rows = temp_file("signed.csv", "a\n+16\n+2.25e0\n");
+    r = run({"--table", rows, model("GUESS.QV"), "--columns", "x"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "a,x,status\r\n+16,4,OK\r\n+2.25e0,1.5,OK\r\n");
+}
+
+TEST_F(BatchTest, TableOutputKeepsTheReplacedFilesPermissionBits) {
+    std::string rows = temp_file("bits.csv", "a\n16\n");
+    std::string output = testing::TempDir() + "zavrin_batch_bits_out.csv";
+    for (mode_t bits : {0600, 0640, 0755}) {
+        std::ofstream(output) << "old\n";
+        ASSERT_EQ(chmod(output.c_str(), bits), 0);
+        BatchRun r = run({"--table", rows, model("GUESS.QV"), "--output", output, "--columns", "x"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat info {};
+        ASSERT_EQ(stat(output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, bits);
+        EXPECT_EQ(read_file(output), "a,x,status\r\n16,4,OK\r\n");
+    }
+    std::remove(output.c_str());
+}
+
+TEST_F(BatchTest, ACutLastLineIsSolvedWithAWarningNamingIt) {
+    std::string rows = temp_file("cut.csv", "a,len\n16,1\n20,4");
+    BatchRun r = run({"--table", rows, model("GUESS.QV"), "--columns", "x"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "a,len,x,status\r\n16,1,4,OK\r\n20,4,4.472135954999579,OK\r\n");
+    EXPECT_NE(r.err.find("cut.csv line 3: no line end"), std::string::npos) << r.err;
+    rows = temp_file("whole.csv", "a,len\n16,1\n");
+    r = run({"--table", rows, model("GUESS.QV"), "--columns", "x"});
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

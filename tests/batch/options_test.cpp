@@ -81,11 +81,16 @@ TEST(BatchOptions, MisuseGivesOneLineReason) {
         {{"--solve", "M", "extra"}, "unexpected argument 'extra'"},
         {{"--solve", "M", "--table", "r.csv"}, "--solve and --table cannot be used together"},
         {{"--solve", "M", "--columns", "a"}, "--columns and --output belong to --table"},
+        {{"--solve", "M", "--output", "o.csv"}, "--columns and --output belong to --table"},
+        {{"--solve", "M", "--save", ""}, "--save needs a file name, not an empty one"},
+        {{"--solve", "M", "--save="}, "--save needs a file name, not an empty one"},
+        {{"--table", "r.csv", "M", "--output", ""}, "--output needs a file name, not an empty one"},
         {{"--table", "r.csv"}, "--table needs a MODEL after the file of rows"},
         {{"--table", "r.csv", "M", "N"}, "unexpected argument 'N'"},
         {{"--table", "r.csv", "M", "--format", "csv"}, "--format, --save, --guess and --explain belong to --solve"},
         {{"--table", "r.csv", "M", "--columns", "a,,b"}, "--columns has an empty name"},
         {{"--set", "x=1"}, "--solve or --table is needed"},
+        {{"--solve", "M", "--wat\x1b[2J\nx"}, "unknown option '--wat\\x1b[2J\\nx'"},  // never raw on the terminal
     };
     for (const auto& c : cases) {
         BatchOptions o;
@@ -93,6 +98,45 @@ TEST(BatchOptions, MisuseGivesOneLineReason) {
         EXPECT_FALSE(parse(c.args, o, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
+}
+
+const char* help_request(std::vector<std::string> args) {
+    args.insert(args.begin(), "zavrin");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return batch_help_request(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(BatchOptions, HelpAndVersionAnswerAmongBatchOptions) {
+    const struct {
+        std::vector<std::string> args;
+        const char* request;
+    } cases[] = {
+        {{"--solve", "M.QV", "--help"}, "--help"},
+        {{"--solve", "M.QV", "--format", "csv", "-h"}, "--help"},
+        {{"--table", "r.csv", "M.QV", "--output", "o.csv", "--version"}, "--version"},
+        {{"-V", "--table", "r.csv", "M.QV"}, "--version"},
+        {{"--solve", "M.QV", "--hel"}, "--help"},  // abbreviated, as getopt allows
+        {{"--solve", "M.QV", "--version", "--help"}, "--version"},
+        {{"--solve", "M.QV", "--wat", "--help"}, "--help"},  // help wins over a misuse
+        {{"--solve", "--help"}, nullptr},  // the model's name
+        {{"--solve", "M.QV", "--", "--help"}, nullptr},
+        {{"--solve", "M.QV"}, nullptr},
+        {{"--help"}, nullptr},  // no batch options: the program's own command line answers
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        const char* got = help_request(c.args);
+        EXPECT_STREQ(got, c.request) << shown;
+        EXPECT_EQ(requested(c.args), c.request == nullptr && c.args[0] != "--help") << shown;
+    }
+    // The batch parse after a look for help starts afresh.
+    BatchOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({"--solve", "M.QV", "--save", "-"}, o, error)) << error;
+    EXPECT_EQ(o.save, "-");
 }
 
 }  // namespace

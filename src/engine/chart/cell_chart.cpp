@@ -75,7 +75,9 @@ void put_legend(ChartGrid& grid, int row, const ChartData& data, DotStyle style)
         int series = static_cast<int>(s);
         char32_t marker = style == DotStyle::Braille ? UNICODE_FRAME.legend : series_marker(series);
         col = put_text(grid, col, row, std::u32string(1, marker), series);
-        col = put_text(grid, col, row, U" " + decode(axis_title(data.series[s].name, data.series[s].unit)) + U"  ");
+        std::u32string label(U" ");  // built by appending: GCC 12 warns falsely at -O3
+        label.append(decode(axis_title(data.series[s].name, data.series[s].unit))).append(U"  ");
+        col = put_text(grid, col, row, label);
     }
 }
 

@@ -88,7 +88,9 @@ int write_recovery_file_in(const std::string& directory, std::string& path) {
     std::string base = directory + "/" + RECOVERY_PREFIX + time_stamp();
     int error = FILE_ERR_EXISTS;
     for (int n = 1; n <= NAMES_PER_SECOND && error == FILE_ERR_EXISTS; ++n) {
-        path = base + (n == 1 ? "" : "-" + std::to_string(n)) + RECOVERY_SUFFIX;
+        path = base;
+        if (n > 1) path.append("-").append(std::to_string(n));  // built by appending: GCC 12 warns falsely at -O3
+        path.append(RECOVERY_SUFFIX);
         error = write_new_model_file(path.c_str());
     }
     if (error) path.clear();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/system/files.h"
+#include "engine/system/write_target.h"
 
 namespace {
 
@@ -104,14 +105,9 @@ int replace_step(int step) { return write_hook ? write_hook(static_cast<FileWrit
 
 int replace_begin(FileHandle* file, const char* path, int replacing) {
     forget(file);
-    std::string target = path;
+    std::string target;
+    if (!follow_links(path, target)) return -1;  // write where the links point, never over one
     struct stat info {};
-    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = realpath(path, nullptr)) {  // write where the link points
-            target = real;
-            std::free(real);
-        }
-    }
     if (stat(target.c_str(), &info) == 0) {
         if (replacing == REPLACE_NEW) {
             errno = EEXIST;
@@ -190,7 +186,7 @@ int replace_commit(FileHandle* file) {
 
 void replace_remove_temporaries_now() {
     for (const Names& n : slots)
-        if (n.owner && n.owner->directory >= 0) unlinkat(n.owner->directory, n.temporary, 0);
+        if (n.owner && n.owner->directory >= 0) (void)unlinkat(n.owner->directory, n.temporary, 0);
 }
 
 void replace_abandon(FileHandle* file) {
@@ -202,3 +198,4 @@ void replace_abandon(FileHandle* file) {
     }
     forget(file);
 }
+

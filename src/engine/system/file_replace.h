@@ -17,7 +17,7 @@ struct FileHandle;
 // REPLACE_NEW (fails with EEXIST when the target exists) or
 // REPLACE_EXISTING (fails with EACCES or EROFS when the target may not be
 // written); EMFILE when every slot is taken. A symbolic link is followed to
-// the file it names. Returns the
+// the file it names, also when that file does not exist yet. Returns the
 // temporary file's descriptor, or -1 with errno set and nothing left behind.
 int replace_begin(FileHandle* file, const char* path, int replacing);
 

@@ -18,6 +18,7 @@
 #include "engine/system/host_paths.h"
 #include "engine/system/memory.h"
 #include "engine/system/printer.h"
+#include "engine/system/write_target.h"
 
 FileHandle* storage_file = nullptr;
 
@@ -82,11 +83,24 @@ int opened(FileHandle* file, int fd) {
     return succeed(file);
 }
 
-// Creating a file: a device (a character device, a pipe) is opened and
-// written in place; a disk file is written to a temporary file that takes
-// its place when it is closed (file_replace.h). "Create new" refuses any
-// existing name except a character device, which it keeps open.
+// A FIFO is written only when someone reads it: with no reader the bytes
+// would go nowhere, and a save into it would seem done.
+int open_fifo(FileHandle* file, const std::string& path) {
+    int fd = open_fifo_for_writing(path.c_str(), 0);
+    return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);
+}
+
+// Creating a file: an open descriptor of this process ("/dev/stdout") is
+// written where it stands, in its own mode; a device (a character device, a
+// pipe) is opened and written in place; a disk file is written to a
+// temporary file that takes its place when it is closed (file_replace.h).
+// "Create new" refuses any existing name except a character device, which
+// it keeps open.
 int open_for_writing(FileHandle* file, int access, const std::string& path) {
+    if (int number = path_descriptor(path.c_str()); number >= 0) {
+        int fd = duplicate_descriptor(number);
+        return fd < 0 ? fail(file, FILE_ERR_NO_DEVICE) : opened(file, fd);
+    }
     struct stat info {};
     bool exists = stat(path.c_str(), &info) == 0;
     if (access == ACCESS_CREATE_NEW) {
@@ -96,6 +110,8 @@ int open_for_writing(FileHandle* file, int access, const std::string& path) {
         }
         struct stat link {};
         if (exists || lstat(path.c_str(), &link) == 0) return fail(file, FILE_ERR_EXISTS);
+    } else if (exists && S_ISFIFO(info.st_mode)) {
+        return open_fifo(file, path);
     } else if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         int fd = open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
         return fd < 0 ? fail(file, file_error_from_errno(errno)) : opened(file, fd);

@@ -10,6 +10,11 @@
 // in any directory) are the printer and NUL discards; they open with every
 // access, "create new" included.
 //
+// A name of an open descriptor ("/dev/stdout", "/dev/fd/N") is written to
+// that descriptor where it stands, in its own mode; a FIFO is opened for
+// writing only when someone reads it (otherwise error 8, at once), so that
+// a save into it is never reported done when the bytes went nowhere.
+//
 // A file created for writing (ACCESS_CREATE_NEW or ACCESS_CREATE_TRUNCATE
 // on a disk) is written atomically: the lines go to a temporary file in the
 // target's directory, and only a successful file_close syncs that file to

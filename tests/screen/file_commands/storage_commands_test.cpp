@@ -12,6 +12,7 @@
 
 #include "engine/core/work_objects.h"
 #include "engine/model/sheet.h"
+#include "engine/storage/unsaved_changes.h"
 #include "engine/system/break_flag.h"
 #include "support/app_harness.h"
 #include "support/shell_fixture.h"
@@ -244,6 +245,25 @@ TEST(StorageCommands, SaveErrorShowsItsText) {
     h.text("NODIR/MODEL");
     h.keys({KEY_ENTER});
     EXPECT_EQ(trimmed(h.line(1)), "File Does Not Exist");
+}
+
+TEST(StorageCommands, F4IntoAFifoNoOneReadsIsRefusedAndTheModelStaysUnsaved) {
+    ScopedWorkDir dir;
+    dir.write("SMALL.QV", small_model);
+    ASSERT_EQ(mkfifo("PIPE.QV", 0600), 0);
+    AppHarness h;
+    h.start(with_args({"SMALL"}));
+    note_model_edited();
+    h.keys({KEY_F4});
+    h.text("PIPE");
+    h.keys({KEY_ENTER});
+    EXPECT_NE(h.screen().find("Overwrite filename: PIPE.QV ?"), std::string::npos) << h.screen();
+    h.keys({'Y'});  // at once: nothing waits for a reader
+    EXPECT_EQ(trimmed(h.line(1)), "No Such Device or Device Not Ready");
+    EXPECT_EQ(model_unsaved, 1) << "the model was not saved";
+    struct stat info {};
+    ASSERT_EQ(lstat("PIPE.QV", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(StorageCommands, BreakDuringSaveSaysIncompleteSave) {
