@@ -6,6 +6,7 @@
 #include "engine/core/names.h"
 #include "engine/core/text.h"
 #include "engine/core/variable.h"
+#include "engine/model/model_reset.h"
 #include "engine/model/model_state.h"
 #include "engine/model/sheet.h"
 #include "engine/model/views.h"
@@ -19,11 +20,8 @@ void clear_sheet(Sheet* sheet) {
     SheetClass* sheetClass = sheet->sheetClass;
     if (sheetClass->resetSubject) sheetClass->resetSubject(sheet);
     if (sheet->letter != 0) {
-        SavedCursor cursor{};
-        cursor.formMode = sheetClass->formFieldCount > 0 ? 1 : 0;
-        cursor.column = sheet == variable_sheet || sheet == rule_sheet ? 1 : 0;
-        sheetClass->upperCursor = cursor;
-        sheetClass->lowerCursor = cursor;
+        sheetClass->upperCursor = initial_cursor(sheet);
+        sheetClass->lowerCursor = initial_cursor(sheet);
     }
     int last = sheet_recount(sheet);
     for (int row = 0; row <= last; ++row) {
@@ -33,31 +31,6 @@ void clear_sheet(Sheet* sheet) {
         if (sheetClass->freeRow) sheetClass->freeRow(object);
     }
     sheet_clear_rows(sheet);
-}
-
-// Every variable of the table and every interned name freed; called once no
-// sheet holds a row any more.
-void free_variables_and_names() {
-    for (Variable* head : variable_table.buckets) {
-        for (Variable* v = head; v;) {
-            Variable* next = v->link;
-            release(v->value);
-            text_free(v->comment);
-            release(v->firstGuess);
-            release(v);
-            v = next;
-        }
-    }
-    variables_reset();
-    for (NameEntry* head : name_table.buckets) {
-        for (NameEntry* entry = head; entry;) {
-            NameEntry* next = entry->next;
-            text_free(entry->text);
-            release(entry);
-            entry = next;
-        }
-    }
-    names_reset();
 }
 
 }  // namespace

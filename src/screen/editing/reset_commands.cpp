@@ -1,6 +1,7 @@
 // Resetting variable values, one sheet, or everything.
 #include "screen/editing/reset_commands.h"
 
+#include "engine/model/model_reset.h"
 #include "engine/system/memory.h"
 #include "screen/editing/row_commands.h"
 #include "screen/shell/command_keys.h"
@@ -20,41 +21,6 @@ constexpr int MSG_ASK_SHEET = 28;             // "Reset current sheet ?"
 constexpr int MSG_RESETTING_SHEET = 29;       // "Resetting current sheet"
 constexpr int MSG_ASK_EVERYTHING = 39;        // "Reset everything ?"
 constexpr int MSG_HELP_HINT = 63;             // "For Help, type ? or press F1"
-
-// The cursor a lettered sheet's class starts with: row 0, form mode where
-// the class has form fields, column 1 (the Input and Rule columns) on the
-// variable and rule sheets and 0 elsewhere.
-SavedCursor initial_cursor(const Sheet* sheet) {
-    SavedCursor cursor{};
-    cursor.formMode = sheet->sheetClass->formFieldCount > 0 ? 1 : 0;
-    cursor.column = sheet == variable_sheet || sheet == rule_sheet ? 1 : 0;
-    return cursor;
-}
-
-// Every variable of the table and every interned name is freed; both tables
-// are empty afterwards. Called once no sheet holds a row any more.
-void free_variables_and_names() {
-    for (Variable* head : variable_table.buckets) {
-        for (Variable* v = head; v;) {
-            Variable* next = v->link;
-            release(v->value);
-            text_free(v->comment);
-            release(v->firstGuess);
-            release(v);
-            v = next;
-        }
-    }
-    variables_reset();
-    for (NameEntry* head : name_table.buckets) {
-        for (NameEntry* entry = head; entry;) {
-            NameEntry* next = entry->next;
-            text_free(entry->text);
-            release(entry);
-            entry = next;
-        }
-    }
-    names_reset();
-}
 
 }  // namespace
 
