@@ -3,12 +3,12 @@
 # skipping those already present: the compiler and build tools (ccache keeps
 # rebuilds and fresh clones quick), ncursesw, GoogleTest and Google
 # Benchmark, nlohmann-json for batch mode's JSON output, tmux for the
-# terminal tests, git for the fresh-clone check, man-db, groff-base,
-# dpkg-dev and file for checking the manual page and building the Debian
-# package, and clang and libclang-rt-dev (its libFuzzer and sanitizer
-# runtimes) for the fuzz targets.
+# terminal tests, strace for counting the terminal benchmark's write calls,
+# git for the fresh-clone check, man-db, groff-base, dpkg-dev and file for
+# checking the manual page and building the Debian package, and clang and
+# libclang-rt-dev (its libFuzzer and sanitizer runtimes) for the fuzz targets.
 set -euo pipefail
-packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux python3 git
+packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux strace python3 git
           man-db groff-base dpkg-dev file clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
