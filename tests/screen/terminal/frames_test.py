@@ -68,6 +68,8 @@ def run(binary, strace, workdir, steps):
         os.waitpid(pid, 0)
     os.close(master)
     writes = []
+    if not os.path.exists(log):
+        return [[] for _ in spans]
     with open(log) as trace:
         for line in trace:
             m = WRITE.match(line)
@@ -84,11 +86,17 @@ def main():
         return 77
     steps = [b"\x1b[B", b"x", b"\x1b", b"=", b"1", b"\r"]
     with tempfile.TemporaryDirectory() as workdir:
-        first, move, edit, refused, _, _, enter = run(binary, strace, workdir, steps)
+        seen = run(binary, strace, workdir, steps)
+    if not any(seen):
+        print("strace saw no writes (tracing not permitted here?): skipped")
+        return 77
+    first, move, edit, refused, _, _, enter = seen
     paint = [w for w in first if "(1r)" in w]
     checks = [
         ("the first paint is one write", len(paint) == 1 and first[-1] == paint[0]),
-        ("it holds the whole screen", paint and all(m in paint[0] for m in ("RULE SHEET", "VARIABLE SHEET", "F1"))),
+        ("it holds the whole screen, the key legend on row 25 included",
+         paint and all(m in paint[0] for m in ("RULE SHEET", "VARIABLE SHEET", "For Help", "Window switch"))),
+        ("the screen is sized to the terminal", not any("needs a terminal" in w for w in first)),
         ("a cursor move is one write", len(move) == 1),
         ("starting the editor is one write that shows the cursor", len(edit) == 1 and CNORM in edit[0]),
         ("a refused key (Esc in the editor) rings the bell in one write", len(refused) == 1 and BEL in refused[0]),
