@@ -2,7 +2,11 @@
 # Runs the real zavrin binary in a pseudo-terminal of 80 x 25 and reports:
 #   - the time from start to the first complete screen, with a key already
 #     waiting so that no start-up notice is shown (median of several runs;
-#     target below 20 ms),
+#     target below 5 ms),
+#   - the write() calls to the terminal (counted by strace, in one more run):
+#     those of the first full paint and those of one cursor move (target: one
+#     each, as every frame goes out in one write), and all of them from start
+#     to the first full screen,
 #   - the peak memory of the process (target below 10 MB),
 #   - the bytes written to the terminal for the first full paint (target
 #     below 8 KB) and for one cursor move from one row to the next (target
@@ -19,10 +23,11 @@ if [ ! -x "$bin" ]; then
   echo "bench-terminal: no binary at $bin (build it first)" >&2
   exit 1
 fi
-exec python3 - "$bin" "$runs" <<'PY'
-import fcntl, os, pty, select, statistics, struct, sys, tempfile, termios, time
+strace_bin="$(command -v strace || true)"  # tools/install-deps.sh installs it
+exec python3 - "$bin" "$runs" "$strace_bin" <<'PY'
+import fcntl, os, pty, re, select, statistics, struct, sys, tempfile, termios, time
 
-binary, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+binary, runs, strace = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 MARKERS = [b"For Help, type ? or press F1", b"RULE SHEET", b"VARIABLE SHEET", b"Window switch"]
 QUIET = 0.25  # seconds without output that end a paint
 
@@ -75,13 +80,16 @@ def type_largest_model(master):
         read_until_quiet(master, bytearray(), quiet=0.02)
     read_until_quiet(master, bytearray())
 
-def one_run(workdir):
+def start_in_pty(workdir, argv):
+    """Starts argv in a new 80 x 25 pseudo-terminal with a key already
+    waiting (so the notice is skipped); returns the pid, the master side and
+    the start time."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     attrs = termios.tcgetattr(slave)
     attrs[3] &= ~termios.ECHO  # the waiting key must not echo into the output
     termios.tcsetattr(slave, termios.TCSANOW, attrs)
-    os.write(master, b" ")  # a key already waiting: the notice is skipped
+    os.write(master, b" ")
     env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
            "HOME": workdir}
     start = time.perf_counter()
@@ -93,14 +101,61 @@ def one_run(workdir):
             os.dup2(slave, fd)
         os.close(master)
         os.chdir(workdir)
-        os.execve(binary, [binary], env)
+        os.execve(argv[0], argv, env)
     os.close(slave)
+    return pid, master, start
+
+def wait_for_first_screen(pid, master):
+    """Reads the first paint; returns the time it became complete and its bytes."""
     paint = bytearray()
     complete = read_until_quiet(master, paint, until=lambda b: all(m in b for m in MARKERS))
     if complete is None:
         os.kill(pid, 9)
         os.waitpid(pid, 0)
         raise SystemExit("bench-terminal: the first screen never became complete")
+    return complete, paint
+
+def quit_program(pid, master):
+    os.write(master, b"/")
+    read_until_quiet(master, bytearray())
+    os.write(master, b"QY")
+    read_until_quiet(master, bytearray(), quiet=2.0)
+    _, status = os.waitpid(pid, 0)
+    os.close(master)
+    return os.waitstatus_to_exitcode(status)
+
+WRITE = re.compile(r"^\d+\s+(\d+\.\d+) write\(1, \"(.*)\"(?:\.\.\.)?, \d+\) = (\d+)")
+
+def count_writes(workdir):
+    """One run under strace: the write() calls to the terminal from start to
+    the first full screen, those of the first paint (from the write that
+    carries the status line's "(1r)" on), and those of one cursor move."""
+    log = os.path.join(workdir, "writes.log")
+    pid, master, _ = start_in_pty(workdir, [strace, "-f", "-ttt", "-s", "65536", "-e", "trace=write",
+                                             "-o", log, binary])
+    wait_for_first_screen(pid, master)
+    painted = time.time()
+    moving = time.time()
+    os.write(master, DOWN)
+    read_until_quiet(master, bytearray())
+    moved = time.time()
+    exit_code = quit_program(pid, master)
+    writes = []
+    with open(log) as trace:
+        for line in trace:
+            m = WRITE.match(line)
+            if m:
+                writes.append((float(m.group(1)), m.group(2), int(m.group(3))))
+    to_screen = [w for w in writes if w[0] <= painted]
+    first = next((i for i, w in enumerate(to_screen) if "(1r)" in w[1]), len(to_screen))
+    move = [w for w in writes if moving <= w[0] <= moved]
+    return {"to_screen": len(to_screen), "paint": len(to_screen) - first,
+            "paint_sizes": [w[2] for w in to_screen[first:]], "move": len(move),
+            "move_sizes": [w[2] for w in move], "exit": exit_code}
+
+def one_run(workdir):
+    pid, master, start = start_in_pty(workdir, [binary])
+    complete, paint = wait_for_first_screen(pid, master)
     move = bytearray()
     os.write(master, b"\x1b[B")  # Down: the cell highlight moves to the next row
     read_until_quiet(master, move)
@@ -110,30 +165,27 @@ def one_run(workdir):
     end_f9, solved = last_byte_time(master)
     if end_f9 is None or b"OK" not in solved or b"48" not in solved:  # y16 = 2*16 + 16
         raise SystemExit("bench-terminal: F9 did not repaint the solved model")
-    os.write(master, b"/")
-    read_until_quiet(master, bytearray())
     # The peak of the program's own address space (exec starts a new one, so
     # the forking interpreter's memory is not counted, as ru_maxrss would).
     with open(f"/proc/{pid}/status") as status_file:
         peak_kb = next(int(line.split()[1]) for line in status_file if line.startswith("VmHWM:"))
-    os.write(master, b"QY")
-    rest = bytearray()
-    read_until_quiet(master, rest, quiet=2.0)
-    _, status = os.waitpid(pid, 0)
-    os.close(master)
+    exit_code = quit_program(pid, master)
     return {
         "ms": (complete - start) * 1000.0,
         "paint": len(paint),
         "move": len(move),
         "f9_ms": (end_f9 - start_f9) * 1000.0,
         "rss_kb": peak_kb,
-        "exit": os.waitstatus_to_exitcode(status),
+        "exit": exit_code,
     }
 
 results = []
+writes = None
 with tempfile.TemporaryDirectory() as workdir:
     for _ in range(runs):
         results.append(one_run(workdir))
+    if strace:
+        writes = count_writes(workdir)
 
 times = [r["ms"] for r in results]
 median = statistics.median(times)
@@ -147,11 +199,18 @@ def verdict(ok):
     return "ok" if ok else "OVER TARGET"
 
 print(f"runs: {runs}  (binary {binary})")
-print(f"first complete screen: median {median:.1f} ms  (min {min(times):.1f}, max {max(times):.1f})  target < 20 ms  {verdict(median < 20)}")
+print(f"first complete screen: median {median:.1f} ms  (min {min(times):.1f}, max {max(times):.1f})  target < 5 ms  {verdict(median < 5)}")
 print(f"peak memory: {rss / 1024:.2f} MB  target < 10 MB  {verdict(rss < 10 * 1024)}")
 print(f"first full paint: {paint} bytes  target < 8192  {verdict(paint < 8192)}")
 print(f"cursor move between two rows: {move} bytes  target < 300  {verdict(move < 300)}")
 print(f"F9 to repainted screen, 16 rules and 32 variables: median {f9:.2f} ms  target < 5 ms  {verdict(f9 < 5)}")
+if writes is None:
+    print("write() calls: not counted (no strace; tools/install-deps.sh installs it)")
+else:
+    exits = sorted(set(exits) | {writes["exit"]})
+    print(f"write() calls, first full paint: {writes['paint']} {writes['paint_sizes']} bytes  target 1  {verdict(writes['paint'] == 1)}")
+    print(f"write() calls, cursor move between two rows: {writes['move']} {writes['move_sizes']} bytes  target 1  {verdict(writes['move'] == 1)}")
+    print(f"write() calls from start to the first full screen: {writes['to_screen']}")
 print(f"exit codes after Quit: {exits}")
 sys.exit(0 if exits == [0] else 1)
 PY

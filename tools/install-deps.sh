@@ -3,13 +3,14 @@
 # skipping those already present: the compiler and build tools (ccache keeps
 # rebuilds and fresh clones quick), ncursesw, GoogleTest and Google
 # Benchmark, nlohmann-json for batch mode's JSON output, tmux for the
-# terminal tests, git for the fresh-clone check, python3 for the Python
+# terminal tests, strace for counting the terminal's write calls, git for
+# the fresh-clone check, python3 for the Python
 # module's tests, man-db, groff-base, dpkg-dev, file and lintian for
 # checking the manual page and building and checking the Debian package,
 # and clang and libclang-rt-dev (its libFuzzer and sanitizer
 # runtimes) for the fuzz targets.
 set -euo pipefail
-packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux python3 git
+packages=(g++ cmake ninja-build ccache pkg-config libncurses-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev tmux strace python3 git
           man-db groff-base dpkg-dev file lintian clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -23,7 +23,9 @@ int next_word(int wait) {
         return word;
     }
     if (wait) present_screen();
-    return active_renderer()->next_key(wait);
+    int word = active_renderer()->next_key(wait);
+    if (word >= 0) note_key_taken();
+    return word;
 }
 
 int peek_word() {

@@ -1,7 +1,8 @@
 // The terminal backend: video memory onto a curses screen, keys from curses.
 //
 // present() writes the 80 x 25 cells into curses' screen and lets curses
-// send only what changed. Attributes become colour pairs: the foreground
+// send only what changed, in one write (frame_output.h); the cursor's
+// visibility and a bell rung since the last frame go out in the same write. Attributes become colour pairs: the foreground
 // nibble with its bright bit, the background nibble (its bright bit too,
 // where the terminal has 16 colours). Without colours (or with NO_COLOR)
 // they become normal, bold and reverse video. A terminal smaller than
@@ -26,6 +27,7 @@
 #include "engine/system/cp437.h"
 #include "screen/terminal/attributes.h"
 #include "screen/terminal/bios_keys.h"
+#include "screen/terminal/frame_output.h"
 #include "screen/terminal/key_map.h"
 #include "screen/terminal/renderer.h"
 #include "screen/terminal/screen_buffer.h"
@@ -44,7 +46,9 @@ short next_pair = 1;
 
 uint8_t shown[SCREEN_BYTES];
 int shown_cursor_column = -1, shown_cursor_row = -1;
+int shown_cursor_visible = -1;  // -1: unknown (sent again with the next frame)
 bool shown_valid = false;
+bool bell_queued = false;  // a bell waits in curses' buffer for the next frame
 volatile std::sig_atomic_t repaint_requested = 0;
 volatile std::sig_atomic_t resize_requested = 0;
 int last_break_serial = 0;
@@ -123,7 +127,7 @@ void draw_size_notice() {
 
 void present() {
     bool full = repaint_requested || resize_requested || !shown_valid;
-    if (!full && cursor_column == shown_cursor_column && cursor_row == shown_cursor_row &&
+    if (!full && !bell_queued && cursor_column == shown_cursor_column && cursor_row == shown_cursor_row &&
         std::memcmp(shown, video_memory, SCREEN_BYTES) == 0)
         return;
     if (resize_requested) {
@@ -135,6 +139,7 @@ void present() {
         repaint_requested = 0;
         werase(stdscr);
         clearok(curscr, TRUE);  // the whole terminal is sent again
+        shown_cursor_visible = -1;
     }
     int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
     int columns = COLS < SCREEN_COLUMNS ? COLS : SCREEN_COLUMNS;
@@ -143,9 +148,13 @@ void present() {
     bool small = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
     if (small) draw_size_notice();
     bool cursor_shown = cursor_visible() && cursor_row < LINES && cursor_column < COLS && !small;
-    curs_set(cursor_shown ? 1 : 0);
+    if (shown_cursor_visible != (cursor_shown ? 1 : 0)) {
+        frame_cursor_visible(cursor_shown);
+        shown_cursor_visible = cursor_shown ? 1 : 0;
+    }
     if (cursor_shown) wmove(stdscr, cursor_row, cursor_column);
     wrefresh(stdscr);
+    bell_queued = false;
     std::memcpy(shown, video_memory, SCREEN_BYTES);
     shown_cursor_column = cursor_column;
     shown_cursor_row = cursor_row;
@@ -205,7 +214,9 @@ void flush() {
     decoder = KeyDecoder{};
 }
 
-void ring(int) { ::beep(); }
+void ring(int) {
+    if (frame_bell()) bell_queued = true;
+}
 
 int has_colours() { return colours ? 1 : 0; }
 
@@ -223,6 +234,8 @@ void curses_renderer_init(int use_unicode) {
     std::memset(pair_of, 0, sizeof pair_of);
     next_pair = 1;
     shown_valid = false;
+    shown_cursor_visible = -1;
+    bell_queued = false;
     last_break_serial = break_serial;
     decoder = KeyDecoder{};
     waiting_count = 0;

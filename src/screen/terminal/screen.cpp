@@ -7,6 +7,7 @@
 #include "screen/terminal/screen.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "screen/terminal/attributes.h"
 #include "screen/terminal/renderer.h"
@@ -195,4 +196,25 @@ void place_cursor() {
     cursor_row = output_row;
 }
 
-void present_screen() { active_renderer()->present(); }
+namespace {
+
+long last_current_ms = 0;  // the last present, or the last key taken if later
+
+long monotonic_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+}  // namespace
+
+void present_screen() {
+    active_renderer()->present();
+    last_current_ms = monotonic_ms();
+}
+
+void present_screen_if_due() {
+    if (monotonic_ms() - last_current_ms >= WORK_FRAME_MS) present_screen();
+}
+
+void note_key_taken() { last_current_ms = monotonic_ms(); }

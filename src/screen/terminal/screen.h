@@ -74,5 +74,15 @@ void place_cursor();
 
 // Shows the buffer on the terminal now (nothing for the headless backend
 // beyond counting). The key reader presents before every wait; long
-// operations get it through break_pending.
+// operations get it through break_pending, as present_screen_if_due.
 void present_screen();
+
+// Presents only once the program has worked for WORK_FRAME_MS since the
+// last present or the last key taken, so the screen of a key's answer goes
+// out whole, as one frame, when the key is next waited for, and a long
+// operation shows its progress at most once per WORK_FRAME_MS.
+constexpr long WORK_FRAME_MS = 50;
+void present_screen_if_due();
+
+// Records that a key was handed to the program (the keyboard calls it).
+void note_key_taken();

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "engine/system/break_flag.h"
+#include "screen/terminal/frame_output.h"
 #include "screen/terminal/render_curses.h"
 #include "screen/terminal/renderer.h"
 
@@ -237,14 +238,13 @@ void terminal_start() {
         std::exit(1);
     }
     del_curterm(cur_term);
-    SCREEN* screen = newterm(type, stdout, stdin);
-    if (!screen) {
+    if (!open_framed_screen(type)) {
         std::fprintf(stderr, "zavrin: cannot open the terminal \"%s\"\n", type);
         std::exit(1);
     }
-    set_term(screen);
     set_escdelay(ESC_DELAY_MS);
     set_input_modes();
+    start_framed_output();
     prepare_leave_sequence();
     running = true;
     install_break_handler();  // Ctrl-C is the break key from the first moment, never an abort

@@ -37,7 +37,7 @@ const bool installed_at_start = (install_display_hooks(), true);
 
 void install_display_hooks() {
     (void)installed_at_start;
-    break_present_hook = present_screen;
+    break_present_hook = present_screen_if_due;
     break_flush_hook = flush_keyboard;
     display_hooks = DisplayHooks{
         .objectChanged = object_changed,

@@ -24,7 +24,7 @@ TEST_F(FunctionNodeTest, ListFunctions) {
     struct Case { const char* name; std::vector<double> args; double expected; } cases[] = {
         {"SUM", {1, 2, 3}, 6},          {"SUM", {4.5}, 4.5},          {"MAX", {3, 7, 5}, 7},
         {"MIN", {3, 7, 5}, 3},          {"MIN", {2}, 2},              {"NPV", {0, 1, 2, 3}, 6},
-        {"NPV", {0.1, -100, 110}, 0},   {"POLY", {3, 2}, 2},          {"POLY", {2, 1, 1, 1}, 7},
+        {"NPV", {0.1, -100, 110}, 0},   {"NPV", {0.1, 100, 110}, 200}, {"POLY", {3, 2}, 2},          {"POLY", {2, 1, 1, 1}, 7},
         {"POLY", {2, 1, 0, -4}, 0},     {"MEMBER", {2, 1, 2.0000001}, 1}, {"MEMBER", {2, 1, 3}, 0},
     };
     for (const Case& c : cases) {

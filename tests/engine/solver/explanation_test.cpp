@@ -234,8 +234,8 @@ TEST_F(ExplanationTest, AChangedModelAsksForF9First) {
     EXPECT_EQ(e.outcome, OUTCOME_SOLVED);
     EXPECT_EQ(all_lines(e), changed);
 
-    // After a failure "F9" stays; a new input, a new rule or a cancelled
-    // rule still shows.
+    // After a failure "F9" stays; a new input, a new rule, a cancelled
+    // rule, a unit or a first guess still shows.
     struct Change {
         const char* what;
         void (*apply)(ExplanationTest*);
@@ -244,6 +244,7 @@ TEST_F(ExplanationTest, AChangedModelAsksForF9First) {
         {"rule", [](ExplanationTest* t) { t->add_rule("w = 1"); }},
         {"status", [](ExplanationTest*) { static_cast<RuleRow*>(sheet_get_row(rule_sheet, 0))->status = RULE_COMMENT; }},
         {"unit", [](ExplanationTest*) { var("x")->displayUnit = intern_name_string("m"); }},
+        {"first guess", [](ExplanationTest*) { *var("x")->firstGuess = 7; }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
@@ -251,6 +252,10 @@ TEST_F(ExplanationTest, AChangedModelAsksForF9First) {
         rule("y = 2*x");
         rule("y = x + 1");
         set("x", 3);
+        // x, an input, also carries a first guess (unused while x is known),
+        // so that a new guess changes a value and nothing else.
+        var("x")->firstGuess = static_cast<double*>(alloc_zeroed(sizeof(double)));
+        *var("x")->firstGuess = 1;
         EXPECT_EQ(recorded_solve(), 0);
         EXPECT_FALSE(explain_last_solve().stale);
         change.apply(this);

@@ -2,6 +2,8 @@
 // new row's factors.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/format.h"
 #include "engine/core/names.h"
 #include "engine/core/value.h"
@@ -98,18 +100,40 @@ TEST_F(UnitConversion, FailuresLeaveTheNumberAlone) {
     EXPECT_TRUE(convert(x, "kg", "kg"));
 }
 
+// A new row between two units that rows already join takes the factor and
+// the offset of that chain, whichever way its rows are written; with no
+// chain it keeps 1 and 0.
 TEST_F(UnitConversion, NewRowDerivesItsFactors) {
-    row("m", "cm", 100);
-    row("cm", "mm", 10);
-    UnitRow* r = row("m", "mm", 1);
-    derive_unit_factors(r);
-    EXPECT_DOUBLE_EQ(r->multiplyBy, 1000);
-    EXPECT_DOUBLE_EQ(r->addOffset, 0);
-    UnitRow* lonely = row("kg", "lb", 1);
-    derive_unit_factors(lonely);
-    EXPECT_EQ(lonely->multiplyBy, 1);
-    EXPECT_EQ(lonely->addOffset, 0);
-    expect_idle_rows();
+    struct Row {
+        const char *from, *to;
+        double multiply, add;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> chain;
+        const char *from, *to;
+        double multiply, add;
+    } const cases[] = {
+        {"m to mm through cm", {{"m", "cm", 100, 0}, {"cm", "mm", 10, 0}}, "m", "mm", 1000, 0},
+        {"degC to degF through K", {{"degC", "K", 1, 273.15}, {"K", "degF", 1.8, -459.67}}, "degC", "degF", 1.8, 32},
+        {"degC to degF through K, rows written backwards",
+         {{"K", "degC", 1, -273.15}, {"degF", "K", 1 / 1.8, 459.67 / 1.8}},
+         "degC",
+         "degF",
+         1.8,
+         32},
+        {"no chain", {{"m", "cm", 100, 0}}, "kg", "lb", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const Row& r : c.chain) row(r.from, r.to, r.multiply, r.add);
+        UnitRow* derived = row(c.from, c.to, 1);
+        derive_unit_factors(derived);
+        EXPECT_NEAR(derived->multiplyBy, c.multiply, 1e-9);
+        EXPECT_NEAR(derived->addOffset, c.add, 1e-9);
+        expect_idle_rows();
+    }
 }
 
 // Only a row whose factors are both still the defaults is derived: a

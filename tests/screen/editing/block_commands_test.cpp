@@ -4,6 +4,8 @@
 // single copy that returns to the editor.
 #include <string>
 
+#include "engine/core/names.h"
+#include "engine/core/variable.h"
 #include "engine/system/break_flag.h"
 #include "screen/editing/command_fixture.h"
 #include "screen/shell/message_line.h"
@@ -82,6 +84,18 @@ TEST_F(BlockCommands, BlankingTheRuleColumnRemovesTheRules) {
     EXPECT_EQ(status_flag(), "F9");
 }
 
+// After a solve the status line says "OK"; blanking one rule (here the
+// one that gave x its value) makes the model need a solve again.
+TEST_F(BlockCommands, BlankingARuleAfterASolveAsksForF9) {
+    type_rows({"x = 2"});
+    h.keys({KEY_F9});
+    ASSERT_EQ(status_flag(), "OK");
+    h.keys({KEY_UP, '/', 'B', KEY_ENTER});
+    EXPECT_EQ(find_row("x = 2", 13), -1);
+    EXPECT_NE(find_row("y = 3*x", 13), -1);
+    EXPECT_EQ(status_flag(), "F9");
+}
+
 TEST_F(BlockCommands, BlankOnAFormBlanksFormFields) {
     h.keys({';', KEY_DOWN});
     type_rows({"4"});
@@ -126,6 +140,21 @@ TEST_F(BlockCommands, CopyOneFieldToAnother) {
     EXPECT_EQ(message(), "");
     // The cursor stays on the destination's first field.
     EXPECT_EQ(h.line(0).substr(0, 4), "(1i)");
+}
+
+// The copy carries the value, not the few digits the column shows: 1/3
+// arrives with all 17 significant digits.
+TEST_F(BlockCommands, CopyKeepsTheValueInFullPrecision) {
+    h.keys({';', KEY_DOWN});
+    type_rows({"1/3"});
+    h.keys({KEY_UP, '/', 'C', KEY_ENTER, KEY_UP, KEY_ENTER});
+    ASSERT_EQ(message(), "");
+    const Variable* y = variable_find(intern_name_string("y"));
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->value->number, 1.0 / 3);
+    // Into a text field the copy is the number in the full format.
+    h.keys({'/', 'C', KEY_ENTER, KEY_DOWN, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER});
+    EXPECT_EQ(comment_of(1), ".3333333333333333");
 }
 
 TEST_F(BlockCommands, CopyARangeIntoAnotherColumn) {

@@ -92,6 +92,26 @@ TEST(DiskIndex, ListsFilesThenDirectories) {
     EXPECT_EQ(h.line(13), repeat("═", 20) + " RULE SHEET " + repeat("═", 48));
 }
 
+// Down on the last entry of a short listing beeps and leaves the cursor
+// there: Enter then still takes that entry.
+TEST(DiskIndex, DownOnTheLastEntryBeepsAndStays) {
+    ScopedWorkDir dir;
+    make_directory(dir);
+    AppHarness h;
+    h.start();
+    h.keys({KEY_F3, KEY_ENTER, KEY_DOWN});  // on B.QV, the last of two entries
+    ASSERT_EQ(trimmed(h.line(0)).substr(0, 15), "(2s) Selection:");
+    h.keys({KEY_DOWN});
+    ASSERT_EQ(trimmed(h.line(0)).substr(0, 15), "(3s) Selection:");  // the directory SUB comes last
+    const std::string listing = h.line(4) + h.line(5) + h.line(6) + h.line(7) + h.attrs(6) + h.attrs(7);
+    h.keys({KEY_DOWN});
+    EXPECT_EQ(h.beeps(), 1);
+    EXPECT_EQ(trimmed(h.line(0)).substr(0, 15), "(3s) Selection:");
+    EXPECT_EQ(h.line(4) + h.line(5) + h.line(6) + h.line(7) + h.attrs(6) + h.attrs(7), listing);
+    h.keys({KEY_UP, KEY_ENTER});
+    EXPECT_EQ(trimmed(h.line(15)), "* b = 2");
+}
+
 TEST(DiskIndex, NumberedFilesLoadInSlotOrder) {
     ScopedWorkDir dir;
     make_directory(dir);

@@ -235,6 +235,27 @@ TEST_F(WhyWindowTest, PagingAndClosingRestoreTheScreenCellForCell) {
     EXPECT_EQ(h.beeps(), 0);  // the viewer's tones are the low ones
 }
 
+// Five rules of two unknowns each explain in exactly one full page of 21
+// rows: every row shows, the last one in place of "(More)", and PgDn has
+// nowhere to go.
+TEST_F(WhyWindowTest, AnExactlyFullPageShowsNoMore) {
+    std::vector<std::string> rules;
+    for (int i = 1; i <= 5; ++i) {
+        std::string n = std::to_string(i);
+        rules.push_back("alpha" + n + " + beta" + n + " = " + n);
+    }
+    model(rules, {});
+    h.keys({KEY_F9, KEY_F8});
+    std::vector<std::string> rows = window_rows();
+    ASSERT_EQ(rows.size(), 21u) << joined_window();
+    EXPECT_EQ(rows[0], "Incomplete: the rules could not find every value.");
+    EXPECT_EQ(rows[20], "  subsheet (>).");
+    const std::string page = whole_screen();
+    h.keys({KEY_PGDN});
+    EXPECT_EQ(whole_screen(), page);
+    EXPECT_EQ(h.beeps(), 0);  // the low tone only
+}
+
 TEST_F(WhyWindowTest, DrawnWithTheHelpViewersFrame) {
     h.keys({KEY_F8});
     std::string why_top = h.attrs(0), why_separator = h.line(2) + h.attrs(2), why_bottom = h.line(24) + h.attrs(24);

@@ -2,7 +2,9 @@
 // key queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "engine/system/break_flag.h"
 #include "screen/terminal/keyboard.h"
@@ -136,6 +138,22 @@ TEST_F(Keyboard, TheScreenIsPresentedBeforeEveryWait) {
     read_key();
     read_key();
     EXPECT_EQ(headless_presents(), before + 2);
+}
+
+// Work between two keys presents (through break_pending) only once it has
+// run WORK_FRAME_MS since the key was taken or the screen last presented,
+// so a quick answer to a key goes out whole at the next wait.
+TEST_F(Keyboard, WorkPresentsOnlyOnceItIsDue) {
+    headless_push_text("a");
+    read_key();
+    int before = headless_presents();
+    present_screen_if_due();
+    EXPECT_EQ(headless_presents(), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(WORK_FRAME_MS + 5));
+    present_screen_if_due();
+    EXPECT_EQ(headless_presents(), before + 1);
+    present_screen_if_due();
+    EXPECT_EQ(headless_presents(), before + 1);
 }
 
 struct ScriptEnded {};
