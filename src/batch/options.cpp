@@ -205,7 +205,7 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
     std::vector<std::string> rest(argv + optind, argv + argc);
     if (swept_solve) {
         if (!rest.empty()) {
-            error = "unexpected argument '" + rest[0] + "'";
+            error = "unexpected argument '" + quoted_input(rest[0]) + "'";
             return false;
         }
         if (format_given || save_given || !options.guesses.empty() || options.explain) {

@@ -13,6 +13,7 @@
 
 #include "batch/batch_main.h"
 #include "batch/output_file.h"
+#include "batch/quoted.h"
 #include "batch/report.h"
 #include "batch/session.h"
 #include "batch/terminal_size.h"
@@ -46,7 +47,7 @@ double cell_number(const std::string& cell) {
 bool find_column(const std::string& name, const CsvRecord& header, size_t& column, std::string& error) {
     Variable* v = session_find(name);
     if (!v) {
-        error = "--plot: no variable named '" + name + "' on the variable sheet";
+        error = "--plot: no variable named '" + quoted_input(name) + "' on the variable sheet";
         return false;
     }
     for (size_t c = 0; c + 1 < header.size(); ++c) {
@@ -55,7 +56,7 @@ bool find_column(const std::string& name, const CsvRecord& header, size_t& colum
             return true;
         }
     }
-    error = "--plot: '" + name + "' is not a column of the table (--columns leaves it out)";
+    error = "--plot: '" + quoted_input(name) + "' is not a column of the table (--columns leaves it out)";
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "batch/quoted.h"
 #include "engine/chart/cell_chart.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool parse_plot_columns(const std::string& text, PlotRequest& plot, std::string&
     bool named = !plot.x.empty() && !plot.y.empty();
     for (const auto& name : plot.y) named = named && !name.empty() && name.find(':') == std::string::npos;
     if (!named) {
-        error = "--plot needs X:Y or X:Y,Y2,..., variable names, not '" + text + "'";
+        error = "--plot needs X:Y or X:Y,Y2,..., variable names, not '" + quoted_input(text) + "'";
         plot.x.clear();
         return false;
     }
@@ -47,7 +48,7 @@ bool parse_plot_size(const std::string& text, PlotRequest& plot, std::string& er
         cols < CHART_MIN_COLS || rows < CHART_MIN_ROWS || cols > CHART_MAX_COLS || rows > CHART_MAX_ROWS) {
         error = "--plot-size needs COLSxROWS from " + std::to_string(CHART_MIN_COLS) + "x" +
                 std::to_string(CHART_MIN_ROWS) + " to " + std::to_string(CHART_MAX_COLS) + "x" +
-                std::to_string(CHART_MAX_ROWS) + ", not '" + text + "'";
+                std::to_string(CHART_MAX_ROWS) + ", not '" + quoted_input(text) + "'";
         return false;
     }
     plot.cols = cols;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "batch/quoted.h"
 #include "batch/report.h"
 
 namespace {
@@ -42,23 +43,23 @@ bool parse_sweep(const std::string& text, Sweep& sweep, std::string& error) {
     sweep.name = trimmed(text.substr(0, equals));
     bool shape = equals != std::string::npos && !sweep.name.empty() && (parts.size() == 3 || parts.size() == 4);
     if (!shape || (parts.size() == 4 && trimmed(parts[3]) != "log")) {
-        error = "--sweep needs NAME=FROM:TO:STEPS or NAME=FROM:TO:STEPS:log, not '" + text + "'";
+        error = "--sweep needs NAME=FROM:TO:STEPS or NAME=FROM:TO:STEPS:log, not '" + quoted_input(text) + "'";
         return false;
     }
     sweep.log = parts.size() == 4;
     if (!read_number(trimmed(parts[0]), sweep.from) || !read_number(trimmed(parts[1]), sweep.to)) {
-        error = "--sweep " + text + ": FROM and TO must be numbers";
+        error = "--sweep " + quoted_input(text) + ": FROM and TO must be numbers";
         return false;
     }
     std::string steps = trimmed(parts[2]);
     auto [end, failed] = std::from_chars(steps.data(), steps.data() + steps.size(), sweep.steps);
     if (failed != std::errc() || end != steps.data() + steps.size() || steps.empty() || sweep.steps < 2 ||
         sweep.steps > SWEEP_MAX_ROWS) {
-        error = "--sweep " + text + ": STEPS must be a whole number from 2 to " + std::to_string(SWEEP_MAX_ROWS);
+        error = "--sweep " + quoted_input(text) + ": STEPS must be a whole number from 2 to " + std::to_string(SWEEP_MAX_ROWS);
         return false;
     }
     if (sweep.log && (sweep.from <= 0 || sweep.to <= 0)) {
-        error = "--sweep " + text + ": a log sweep needs FROM and TO above zero";
+        error = "--sweep " + quoted_input(text) + ": a log sweep needs FROM and TO above zero";
         return false;
     }
     return true;

@@ -91,6 +91,12 @@ TEST(BatchOptions, MisuseGivesOneLineReason) {
         {{"--table", "r.csv", "M", "--columns", "a,,b"}, "--columns has an empty name"},
         {{"--set", "x=1"}, "--solve or --table is needed"},
         {{"--solve", "M", "--wat\x1b[2J\nx"}, "unknown option '--wat\\x1b[2J\\nx'"},  // never raw on the terminal
+        {{"--solve", "M", "--sweep", "r\n=1:2"}, "--sweep needs NAME=FROM:TO:STEPS or NAME=FROM:TO:STEPS:log, not 'r\\n=1:2'"},
+        {{"--solve", "M", "--sweep", "r=1:x\r:3"}, "--sweep r=1:x\\r:3: FROM and TO must be numbers"},
+        {{"--solve", "M", "--sweep", "r=1:2:3", "--plot", "r\x1b"}, "--plot needs X:Y or X:Y,Y2,..., variable names, not 'r\\x1b'"},
+        {{"--solve", "M", "--sweep", "r=1:2:3", "--plot", "r:p", "--plot-size", "9\n"},
+         "--plot-size needs COLSxROWS from 24x8 to 1000x1000, not '9\\n'"},
+        {{"--solve", "M", "--sweep", "r=1:2:3", "extra\x1b"}, "unexpected argument 'extra\\x1b'"},
     };
     for (const auto& c : cases) {
         BatchOptions o;
