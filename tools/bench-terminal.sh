@@ -34,7 +34,8 @@ strace_bin="$(command -v strace || true)"  # tools/install-deps.sh installs it
 exec python3 - "$bin" "$runs" "$strace_bin" "$timer" <<'PY'
 import fcntl, os, pty, re, select, statistics, struct, subprocess, sys, tempfile, termios, time
 
-binary, runs, strace, timer = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+binary, runs, strace = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+timer = os.path.abspath(sys.argv[4]) if sys.argv[4] else ""
 MARKERS = [b"For Help, type ? or press F1", b"RULE SHEET", b"VARIABLE SHEET", b"Window switch"]
 QUIET = 0.25  # seconds without output that end a paint
 
