@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs the real zavrin binary in a pseudo-terminal of 80 x 25 and reports:
 #   - the time from start to the first complete screen, with a key already
-#     waiting so that no start-up notice is shown (median of several runs;
-#     target below 5 ms),
+#     waiting so that no start-up notice is shown (median of the runs;
+#     target below 5 ms), measured twice: by tools/pty-start-time (built
+#     beside the program), from the program's exec to the
+#     screen's last marker arriving on the pty, which decides the target;
+#     and, as before, by this script's Python harness from its fork, with
+#     the harness's own cost (starting /bin/true and waiting for its exit,
+#     in the same runs) reported beside it and subtracted,
 #   - the write() calls to the terminal (counted by strace, in one more run):
 #     those of the first full paint and those of one cursor move (target: one
 #     each, as every frame goes out in one write), and all of them from start
@@ -14,20 +19,23 @@
 #   - the time from the F9 key to the repainted screen for the largest legal
 #     model, 16 rules over 32 variables, every rule solvable (target below
 #     5 ms; median of the runs).
-# Usage: tools/bench-terminal.sh [path/to/zavrin] [runs]
+# Usage: tools/bench-terminal.sh [path/to/zavrin] [runs]   (runs: 21 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${1:-${ZAVRIN_BIN:-build/zavrin}}"
-runs="${2:-9}"
+runs="${2:-21}"
+timer="${PTY_START_TIME:-$(dirname "$bin")/pty-start-time}"
+[ -x "$timer" ] || timer=""
 if [ ! -x "$bin" ]; then
   echo "bench-terminal: no binary at $bin (build it first)" >&2
   exit 1
 fi
 strace_bin="$(command -v strace || true)"  # tools/install-deps.sh installs it
-exec python3 - "$bin" "$runs" "$strace_bin" <<'PY'
-import fcntl, os, pty, re, select, statistics, struct, sys, tempfile, termios, time
+exec python3 - "$bin" "$runs" "$strace_bin" "$timer" <<'PY'
+import fcntl, os, pty, re, select, statistics, struct, subprocess, sys, tempfile, termios, time
 
 binary, runs, strace = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+timer = os.path.abspath(sys.argv[4]) if sys.argv[4] else ""
 MARKERS = [b"For Help, type ? or press F1", b"RULE SHEET", b"VARIABLE SHEET", b"Window switch"]
 QUIET = 0.25  # seconds without output that end a paint
 
@@ -153,6 +161,34 @@ def count_writes(workdir):
             "paint_sizes": [w[2] for w in to_screen[first:]], "move": len(move),
             "move_sizes": [w[2] for w in move], "exit": exit_code}
 
+def harness_baseline(workdir):
+    """The harness's own cost: /bin/true started as the program is, from the
+    fork to its exit, in milliseconds."""
+    pid, master, start = start_in_pty(workdir, ["/bin/true"])
+    os.waitpid(pid, 0)
+    end = time.perf_counter()
+    os.close(master)
+    return (end - start) * 1000.0
+
+def exec_timer(workdir):
+    """tools/pty-start-time in the same workdir: medians in milliseconds of
+    the program from its exec and from the fork to its first complete
+    screen, and of /bin/true from its exec and from the fork to its exit;
+    None without the timer."""
+    if not timer:
+        return None
+    env = dict(os.environ, BENCH_HOME=workdir, BENCH_STATE=os.path.join(workdir, "state"))
+    out = subprocess.run([timer, str(runs), "/bin/true", binary] + [m.decode() for m in MARKERS], cwd=workdir,
+                         env=env, capture_output=True, text=True)
+    if out.returncode != 0:
+        raise SystemExit("bench-terminal: " + (out.stderr.strip() or "the exec timer failed"))
+    figures = {}
+    for line in out.stdout.splitlines():
+        kind, from_exec, from_fork = line.split()
+        figures.setdefault(kind, []).append((float(from_exec), float(from_fork)))
+    return {kind + "_" + name: [v[i] for v in values] for kind, values in figures.items()
+            for i, name in enumerate(("exec", "fork"))}
+
 def one_run(workdir):
     pid, master, start = start_in_pty(workdir, [binary])
     complete, paint = wait_for_first_screen(pid, master)
@@ -182,8 +218,11 @@ def one_run(workdir):
 results = []
 writes = None
 with tempfile.TemporaryDirectory() as workdir:
+    baseline = []
     for _ in range(runs):
+        baseline.append(harness_baseline(workdir))
         results.append(one_run(workdir))
+    timed = exec_timer(workdir)
     if strace:
         writes = count_writes(workdir)
 
@@ -199,7 +238,21 @@ def verdict(ok):
     return "ok" if ok else "OVER TARGET"
 
 print(f"runs: {runs}  (binary {binary})")
-print(f"first complete screen: median {median:.1f} ms  (min {min(times):.1f}, max {max(times):.1f})  target < 5 ms  {verdict(median < 5)}")
+def spread(values):
+    return f"median {statistics.median(values):.2f} ms  (min {min(values):.2f}, max {max(values):.2f})"
+
+if timed is None:
+    print("first complete screen from exec: not measured (no pty-start-time beside the binary; build it)")
+else:
+    from_exec = statistics.median(timed["start_exec"])
+    print(f"first complete screen, from exec (C timer): {spread(timed['start_exec'])}  target < 5 ms  {verdict(from_exec < 5)}")
+    print(f"  the same, from the C timer's fork: {spread(timed['start_fork'])}")
+    print(f"  /bin/true, from exec to exit: {spread(timed['baseline_exec'])}; from the C timer's fork: "
+          f"{spread(timed['baseline_fork'])}")
+harness = statistics.median(baseline)
+print(f"first complete screen, from the Python harness's fork (raw): {spread(times)}")
+print(f"  harness cost, /bin/true from the Python harness's fork to its exit: {spread(baseline)}")
+print(f"  raw less the harness cost (medians): {median - harness:.2f} ms")
 print(f"peak memory: {rss / 1024:.2f} MB  target < 10 MB  {verdict(rss < 10 * 1024)}")
 print(f"first full paint: {paint} bytes  target < 8192  {verdict(paint < 8192)}")
 print(f"cursor move between two rows: {move} bytes  target < 300  {verdict(move < 300)}")

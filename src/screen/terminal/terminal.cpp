@@ -216,7 +216,12 @@ void require_terminal() {
 
 void terminal_start() {
     if (running) return;
-    std::setlocale(LC_ALL, "");
+    // Only the character set is taken from the environment, as in batch
+    // mode: numbers are written and read with a point whatever the user's
+    // locale, a locale missing for some other part (dates, messages, ...)
+    // no longer turns the whole screen to plain ASCII, and the start-up
+    // loads one part of the locale instead of all of them.
+    std::setlocale(LC_CTYPE, "");
     have_shell_modes = tcgetattr(0, &shell_modes) == 0;
     install(SIGWINCH, on_resize);  // before curses starts, so curses leaves it to us
     const char* type = std::getenv("TERM");
