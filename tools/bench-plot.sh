@@ -14,25 +14,8 @@ runs=${2:-11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# measure LABEL COMMAND...: RUNS runs; prints the medians.
-measure() {
-  local label=$1
-  shift
-  : >"$work/figures"
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || true
-    awk -F': ' '
-      /Elapsed \(wall clock\)/ { n = split($2, p, ":"); wall = (n == 3 ? p[1] * 3600 + p[2] * 60 + p[3] : p[1] * 60 + p[2]) }
-      /User time/ { user = $2 }
-      /System time/ { sys = $2 }
-      /Maximum resident/ { peak = $2 }
-      END { printf "%.4f %.4f %d\n", wall, user + sys, peak }' "$work/time" >>"$work/figures"
-  done
-  median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-  printf '%-52s wall %7.4f s   cpu %7.4f s   peak %7d KiB\n' "$label" \
-    "$(cut -d' ' -f1 "$work/figures" | median)" "$(cut -d' ' -f2 "$work/figures" | median)" \
-    "$(cut -d' ' -f3 "$work/figures" | median)"
-}
+label_width=52
+source tools/bench-measure.bash
 
 echo "== 10,000-point sweep of samples/LOAN.QV, whole process (median of $runs)"
 measure "sweep, CSV only" "$zavrin" --solve samples/LOAN.QV --sweep rate=1:12:10000 --output "$work/rows.csv"
