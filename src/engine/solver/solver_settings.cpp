@@ -3,20 +3,26 @@
 
 #include "engine/core/text.h"
 #include "engine/core/work_objects.h"
+#include "engine/model/model_limits.h"
 #include "engine/solver/trust_region.h"
 #include "engine/system/file_names.h"
 #include "engine/system/files.h"
 #include "engine/system/text_files.h"
 
+int16_t block_solving = 0;
+
 namespace {
 
 constexpr int EXTENSION_CFG = 4;
+// L's own code: SL hands 'L' to the display.
+constexpr int LARGE_MODELS_SETTING = 0x100;
 
 // The setting a line names, with the cursor on its last keyword letter;
 // 0 for a keyword that names none.
 int setting_of(TextBuffer* line) {
     int first = text_current_upper(line);
-    if (first == 'B' || first == 'R' || first == 'U') return first;
+    if (first == 'B' || first == 'D' || first == 'R' || first == 'U') return first;
+    if (first == 'L') return LARGE_MODELS_SETTING;
     if (first != 'S') return 0;
     text_advance(line);
     int second = text_current_upper(line);
@@ -47,6 +53,10 @@ int read_setting(TextBuffer* line, DisplaySetting display) {
     if (value < 0) return 0;
     if (which == 'R')
         robust_iteration = static_cast<int16_t>(value);
+    else if (which == 'D')
+        block_solving = static_cast<int16_t>(value);
+    else if (which == LARGE_MODELS_SETTING)
+        large_models = static_cast<int16_t>(value);
     else if (display)
         display(which, value);
     return 1;

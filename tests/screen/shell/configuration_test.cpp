@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/model_limits.h"
 #include "engine/solver/iterative.h"
+#include "engine/solver/solver_settings.h"
 #include "engine/solver/trust_region.h"
 #include "engine/system/files.h"
 #include "screen/shell/configuration.h"
@@ -124,6 +126,37 @@ TEST_F(ConfigurationFile, RobustIteration) {
         ++index;
     }
     iterative_reset();
+}
+
+TEST_F(ConfigurationFile, LargeModelsAndBlocks) {
+    // L lifts the size limits, D solves by blocks; SL stays the display's.
+    struct Case {
+        std::vector<std::string> lines;
+        int valid;
+        int large;
+        int blocks;
+        int snow;
+    } cases[] = {
+        {{}, 1, 0, 0, 1},
+        {{"LARGE MODELS: Y"}, 1, 1, 0, 1},
+        {{"DECOMPOSE INTO BLOCKS: yes"}, 1, 0, 1, 1},
+        {{"SL: N", "L: Y", "D: Y", "D: N"}, 1, 1, 0, 0},
+        {{"L: maybe", "D: Y"}, 0, 0, 0, 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        large_models = 0;
+        block_solving = 0;
+        snow_check = 1;
+        Settings got = read(dir, c.lines);
+        EXPECT_EQ(got.valid, c.valid) << "case " << index;
+        EXPECT_EQ(large_models, c.large) << "case " << index;
+        EXPECT_EQ(block_solving, c.blocks) << "case " << index;
+        EXPECT_EQ(got.snow, c.snow) << "case " << index;
+        ++index;
+    }
+    large_models = 0;
+    block_solving = 0;
 }
 
 TEST_F(ConfigurationFile, ColourSetOnAMonochromeDisplay) {
