@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         if (status >= 0) return std::fflush(stdout) == 0 ? status : 1;
         line.model = recovered.c_str();
     }
+    large_option = line.large ? 1 : 0;
     char* program_args[] = {argv[0], const_cast<char*>(line.model), nullptr};
     require_terminal();
     terminal_start();

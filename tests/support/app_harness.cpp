@@ -91,6 +91,7 @@ void AppHarness::start(const HarnessOptions& options) {
     names_reset();
     variables_reset();
     shell_reset();
+    large_option = options.large ? 1 : 0;
     headless_start(options.colour ? 1 : 0);
     headless_on_empty(park);
     program_exit = harness_exit;

@@ -29,6 +29,7 @@ struct HarnessOptions {
     bool colour = true;             // false: a monochrome display
     bool key_waiting = true;        // a blank is waiting at start, so no notice is shown
     std::vector<KeyCode> initial_keys;  // further keys waiting at start (after that blank)
+    bool large = false;             // as --large on the command line
 };
 
 class AppHarness {

@@ -7,6 +7,8 @@
 #include "screen/terminal/speaker.h"
 #include "screen/terminal/text_show.h"
 
+bool line_escape_cancels = false;
+
 int line_scroll(int first, int cursor, int width, int capacity) {
     if (cursor >= first && cursor < first + width) return first;
     if (cursor == first - 1) return first - 1;
@@ -88,6 +90,10 @@ LineEditResult edit_line(TextBuffer* text, int cursor, const LinePlace& place, b
             if (special == SPECIAL_CANCEL) {
                 consume_key();
                 beep();
+                return LINE_CANCELLED;
+            }
+            if (special == SPECIAL_ESC && line_escape_cancels) {
+                consume_key();
                 return LINE_CANCELLED;
             }
             if (is_sheet_movement(special) && !edit_mode) return LINE_ACCEPTED;  // the key then acts on the sheet

@@ -25,6 +25,11 @@ enum LineEditResult { LINE_ACCEPTED, LINE_CANCELLED };
 // each key; gets the current mode.
 using PromptPainter = void (*)(bool edit_mode, void* context);
 
+// While set, Esc cancels an edit as F2 does but without the beep (the jump
+// prompt sets it around its edit; every other editor leaves it clear, so
+// Esc beeps there as any other command key).
+extern bool line_escape_cancels;
+
 // Edits `text` from `cursor` until Enter, F2 or (in typing mode) a cursor
 // key. `edit_mode` follows F5/Ctrl-E. `paint_prompt` may be null.
 LineEditResult edit_line(TextBuffer* text, int cursor, const LinePlace& place, bool& edit_mode,
@@ -51,4 +56,5 @@ enum : int {
     SPECIAL_TAB = 19,
     SPECIAL_BACKTAB = 20,
     SPECIAL_DEL = 21,
+    SPECIAL_ESC = 23,
 };

@@ -14,6 +14,7 @@
 #include "screen/terminal/keyboard.h"
 #include "screen/terminal/screen.h"
 #include "screen/terminal/speaker.h"
+#include "screen/windows/jump.h"
 #include "screen/windows/window.h"
 
 namespace {
@@ -102,6 +103,8 @@ int mark_range(int prompt, int show_block, int restrict_switch, int check_form_m
             }
             if (is_row_key(key) || (is_column_key(key) && mark_column < 0))
                 move_view_cursor(current_view, key);
+            else if (key == KEY_F7)
+                jump_in_view(current_view);  // the block reaches a row far away
             else
                 beep();
         }

@@ -14,6 +14,7 @@
 #include "screen/shell/status_line.h"
 #include "screen/terminal/keyboard.h"
 #include "screen/terminal/speaker.h"
+#include "screen/windows/jump.h"
 #include "screen/windows/window.h"
 
 namespace {
@@ -86,6 +87,7 @@ void move_key(SheetView* view, int key) {
         }
         break;
     case KEY_END: put_cursor(view, last); break;
+    case KEY_F7: jump_in_view(view); break;
     default: beep(); break;
     }
 }

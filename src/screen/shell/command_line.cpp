@@ -10,6 +10,7 @@ namespace {
 constexpr const char* PROGRAM = "zavrin";
 constexpr int OPTION_RECOVER = 256;  // long options without a letter
 constexpr int OPTION_LIST = 257;
+constexpr int OPTION_LARGE = 258;
 
 constexpr const char* USAGE =
     "Usage: zavrin [OPTION]... [MODEL]\n"
@@ -31,6 +32,8 @@ constexpr const char* USAGE =
     "                             that a quit, a reset or a hang-up kept)\n"
     "  --recover --list           list the recovery files, newest first: date,\n"
     "                             size in bytes, path and first rule\n"
+    "  --large                    lift the size limits of a model (16 rules and 32\n"
+    "                             rows on each other sheet), as ZAVRIN.CFG's L: Y does\n"
     "  --                         end of options: a MODEL beginning with \"-\" follows\n"
     "\n"
     "Batch mode (no terminal needed):\n"
@@ -70,6 +73,7 @@ const option LONG_OPTIONS[] = {
     {"version", no_argument, nullptr, 'V'},
     {"recover", no_argument, nullptr, OPTION_RECOVER},
     {"list", no_argument, nullptr, OPTION_LIST},
+    {"large", no_argument, nullptr, OPTION_LARGE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,7 +112,7 @@ void print_usage(std::FILE* to) { std::fputs(USAGE, to); }
 CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     optind = 0;  // a full restart of getopt's scan, so the line can be read again
     opterr = 0;  // the messages below name the program, not argv[0]
-    bool recover = false, list = false;
+    bool recover = false, list = false, large = false;
     for (;;) {
         int option = getopt_long(argc, argv, "hV", LONG_OPTIONS, nullptr);
         if (option == -1) break;
@@ -124,6 +128,9 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
                 break;
             case OPTION_LIST:
                 list = true;
+                break;
+            case OPTION_LARGE:
+                large = true;
                 break;
             default:
                 describe_refused_option(argc, argv, err);
@@ -142,6 +149,7 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
     line.run = true;
     line.recover = recover;
     line.list = list;
+    line.large = large;
     // Only the first model named is loaded; any further names are ignored,
     // as the program has always done.
     if (optind < argc) line.model = argv[optind];

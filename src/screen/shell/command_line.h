@@ -10,6 +10,8 @@
 // Only the first MODEL named is loaded; further names are ignored.
 // --recover (with --list, or alone and then without MODEL) asks for the
 // recovery files instead of a model: recover_option.h does the rest.
+// --large lifts the size limits of a model before ZAVRIN.CFG and MODEL are
+// read, whatever the file's L setting says.
 #pragma once
 
 #include <cstdio>
@@ -23,6 +25,7 @@ struct CommandLine {
     const char* model = nullptr;   // the model to open at start, or null
     bool recover = false;          // --recover: open the newest recovery file
     bool list = false;             // --list (with --recover): list them instead
+    bool large = false;            // --large: large models on for the whole run
 };
 
 // Reads the arguments; writes the usage, version or error text to `out` or

@@ -24,6 +24,7 @@
 #include "screen/terminal/keyboard.h"
 #include "screen/terminal/speaker.h"
 #include "screen/windows/examine.h"
+#include "screen/windows/jump.h"
 #include "screen/windows/window.h"
 
 static void exit_through_runtime(int code) { std::exit(code); }
@@ -99,6 +100,7 @@ void dispatch_special_key() {
     case KEY_F3: load_command(); break;
     case KEY_F4: save_model_command(); break;
     case KEY_F6: report_result(window_command('1')); break;
+    case KEY_F7: jump_command(); break;
     case KEY_F8: why_command(); break;
     case KEY_F9: solve_from_keyboard(); break;
     default: beep(); break;

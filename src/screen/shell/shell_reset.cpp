@@ -5,11 +5,14 @@
 #include "engine/solver/explanation.h"
 #include "engine/solver/iterative.h"
 #include "engine/solver/trust_region.h"
+#include "engine/model/model_limits.h"
 #include "engine/storage/unsaved_changes.h"
 #include "screen/shell/command_keys.h"
 #include "screen/shell/keep_on_discard.h"
 #include "screen/shell/message_line.h"
+#include "screen/shell/startup.h"
 #include "screen/shell/status_line.h"
+#include "screen/windows/jump.h"
 #include "screen/windows/window.h"
 
 void shell_reset() {
@@ -27,4 +30,7 @@ void shell_reset() {
     title_line_char = 0xCD;
     heading_line_char = 0xC4;
     robust_iteration = 0;
+    large_models = 0;
+    large_option = 0;
+    jump_reset();
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/text.h"
 #include "engine/core/work_objects.h"
+#include "engine/model/model_limits.h"
 #include "engine/model/sheet.h"
 #include "engine/rules/functions.h"
 #include "engine/solver/solve_command.h"
@@ -185,7 +186,11 @@ int initialise(int argc, char** argv) {
     storage_file = file_create();
     if (!storage_file) return 0;
     install_emergency_save();
+    // --large holds whatever ZAVRIN.CFG's L says, so the model named on the
+    // command line loads at its size.
+    if (large_option) large_models = 1;
     int configuration_valid = read_configuration();
+    if (large_option) large_models = 1;
 
     set_view_geometry(current_view, SHEET_AREA_TOP, SHEET_AREA_HEIGHT);
     if (window_command('r') != 0) return 0;
@@ -206,6 +211,8 @@ int initialise(int argc, char** argv) {
     load_argument(argv[1]);
     return 1;
 }
+
+int16_t large_option = 0;
 
 int (*register_exit_handler)(void (*handler)()) = nullptr;
 const char* exit_message = nullptr;

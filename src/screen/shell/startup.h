@@ -21,6 +21,11 @@ extern void (*notice_pause)();
 // 0 when memory ran out before the screen could be built.
 int initialise(int argc, char** argv);
 
+// 1 when the command line asked for large models (--large): the
+// initialisation turns them on before the configuration file is read and
+// keeps them on after it.
+extern int16_t large_option;
+
 // Registers an exit handler (the program passes std::atexit; tests leave it
 // null, so nothing is registered). The screen's handler is registered before
 // the keyboard's, so at exit the keyboard is restored first.

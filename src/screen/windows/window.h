@@ -17,6 +17,7 @@
 //   "<"            leave_subsheet()
 //   "/" W + letter window_command(letter); a message number to show, or 0
 //   F6             window_command('1')
+//   F7             jump_command() (windows/jump.h): go to a row or a name
 //   Ctrl-L         repaint()
 //   each loop      place_cell_highlight()
 // A returned 61 is reported with report_out_of_memory, any other number with
@@ -65,6 +66,11 @@ int cursor_width(const SheetView* view);
 int move_cursor(int key);
 // The same on any view (the disk index and range marking use it).
 int move_view_cursor(SheetView* view, int key);
+// Puts the view's cursor on the row (a form field in form mode; the caller
+// keeps it within the sheet) and keeps it on screen as Home and End do: a
+// row next to the window scrolls it by one line, any other row off screen
+// lays the window out afresh around it.
+void move_view_to_row(SheetView* view, int row);
 
 // ---- Deferred redraw ----------------------------------------------------------
 

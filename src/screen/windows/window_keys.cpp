@@ -182,3 +182,9 @@ int move_view_cursor(SheetView* view, int key) {
 }
 
 int move_cursor(int key) { return move_view_cursor(current_view, key); }
+
+void move_view_to_row(SheetView* view, int row) {
+    if (!view || !view->sheet) return;
+    view->row = static_cast<int16_t>(row);
+    follow_one_step(view);
+}
