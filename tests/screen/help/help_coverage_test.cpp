@@ -22,6 +22,7 @@
 #include "screen/shell/command_keys.h"
 #include "screen/shell/menu.h"
 #include "screen/shell/message_line.h"
+#include "screen/windows/jump.h"
 
 namespace help_test {
 namespace {
@@ -172,6 +173,9 @@ TEST_F(HelpCoverageTest, EveryTopicTheProgramCanAskForIsInTheHelpFile) {
     for (int message : {26, 28, 39, 105, 24, 30, 31, 33, 37, 101, 102, 103, 43, 47, 48, 50, 51, 52, 54, 55, 56, 81,
                         82, 91, 92})
         wanted.push_back(name_of('c', message));
+    // The jump key's prompt and its refusals.
+    wanted.push_back(name_of('c', JUMP_HELP_CONTEXT));
+    wanted.push_back(name_of('e', JUMP_HELP_CONTEXT));
     for (auto& name : field_topics()) wanted.push_back(name);
 
     std::set<std::string> have(present.begin(), present.end());

@@ -25,7 +25,7 @@ TEST(MainLoop, KeysWithoutMeaningOnlyBeep) {
         const char* label;
         KeyCode key;
     } cases[] = {{"Cancel", KEY_F2}, {"Enter", KEY_ENTER}, {"Backspace", KEY_BACKSPACE}, {"Del", KEY_DEL},
-                 {"Esc", KEY_ESC},   {"F7", KEY_F7},       {"F10", KEY_F10}};
+                 {"Esc", KEY_ESC},   {"F10", KEY_F10}};  // F7 is the jump key (jump_test.cpp)
     for (const Case& c : cases) {
         AppHarness h;
         h.start();
