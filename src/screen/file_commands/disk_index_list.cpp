@@ -3,7 +3,9 @@
 // A listing is an unlettered sheet of the disk-index class whose rows are
 // DiskIndexRows: first the files a directory search finds for the pattern,
 // then the subdirectories (selection character "D"; the directory itself
-// and its parent are left out), at most 32 entries in all. The selection list holds copies of the names chosen under the numbers
+// and its parent are left out), at most as many entries as a sheet holds
+// (32; with large models on, a sheet grows and lists them all). The
+// selection list holds copies of the names chosen under the numbers
 // 1 to 9; a listing shows the number of every file whose name is selected.
 #include "engine/system/break_flag.h"
 #include "engine/system/dir_search.h"
@@ -68,7 +70,7 @@ int add_entries(Sheet* sheet, TextBuffer* pattern, int mode) {
         if (length <= 0) break;
         if (mode == MODE_SEARCH_DIRECTORIES && is_dot_entry(found, length)) continue;
         int index = sheet_recount(sheet) + 1;
-        if (index >= ROW_SLOTS) break;  // further entries are not listed
+        if (index >= row_limit(sheet)) break;  // further entries are not listed
         auto* entry = alloc_record<DiskIndexRow>();
         TextBuffer* name = text_create(NAME_BYTES);
         if (!entry || !name) {
@@ -88,7 +90,12 @@ int add_entries(Sheet* sheet, TextBuffer* pattern, int mode) {
             int slot = slot_of(name);
             entry->selection = static_cast<unsigned char>(slot >= 0 ? '1' + slot : ' ');
         }
-        sheet_set_row(sheet, entry, index);
+        if (!sheet_set_row(sheet, entry, index)) {  // a sheet that could not grow
+            release(entry);
+            text_free(name);
+            result = MSG_NO_MEMORY;
+            break;
+        }
     }
     file_close(storage_file);
     return result;
