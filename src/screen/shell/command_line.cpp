@@ -96,7 +96,7 @@ void describe_refused_option(int argc, char** argv, std::FILE* err) {
     const char* argument = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (optopt == 0) {
         std::fprintf(err, "%s: unrecognized option '%s'\n", PROGRAM, argument);
-    } else if (optopt == 'h' || optopt == 'V') {
+    } else if (optopt == 'h' || optopt == 'V' || optopt >= OPTION_RECOVER) {  // a long option's own value
         int name_length = 0;
         while (argument[name_length] && argument[name_length] != '=') ++name_length;
         std::fprintf(err, "%s: option '%.*s' doesn't allow an argument\n", PROGRAM, name_length, argument);

@@ -141,6 +141,42 @@ TEST(CommandLineOptions, RecoverAndList) {
     }
 }
 
+// --large goes with a model, alone, or with --recover; it takes no argument.
+TEST(CommandLineOptions, Large) {
+    struct LargeCase {
+        std::vector<std::string> args;
+        bool run, large;
+        std::string model;
+        std::string err;
+    } const cases[] = {
+        {{"--large", "big.QV"}, true, true, "big.QV", ""},
+        {{"big.QV", "--large"}, true, true, "big.QV", ""},
+        {{"--large"}, true, true, "(none)", ""},
+        {{"--recover", "--large"}, true, true, "(none)", ""},
+        {{"big.QV"}, true, false, "big.QV", ""},
+        {{"--", "--large"}, true, false, "--large", ""},
+        {{"--large=yes"}, false, false, "(none)", "zavrin: option '--large' doesn't allow an argument\n" + HINT},
+        {{"--recover=1"}, false, false, "(none)", "zavrin: option '--recover' doesn't allow an argument\n" + HINT},
+        {{"--largest"}, false, false, "(none)", "zavrin: unrecognized option '--largest'\n" + HINT},
+        {{"--l"}, false, false, "(none)", "zavrin: unrecognized option '--l'\n" + HINT},  // --large or --list
+    };
+    for (const LargeCase& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += " " + a;
+        SCOPED_TRACE("zavrin" + label);
+        Outcome o = read(c.args);
+        EXPECT_EQ(o.line.run, c.run);
+        EXPECT_EQ(o.line.large, c.large);
+        if (c.run) {
+            EXPECT_EQ(o.model, c.model);
+        } else {
+            EXPECT_EQ(o.line.exit_code, 2);
+        }
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
 TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
     std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: zavrin [OPTION]... [MODEL]\n", 0), 0u);
@@ -148,7 +184,7 @@ TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
                                "--guess NAME=VALUE", "--format text|csv|json", "--save OUT", "--explain",
                                "--columns NAME,...", "--output OUT.csv", "--robust",
                                "--sweep NAME=FROM:TO:STEPS", "--plot X:Y[,Y2...]", "--plot-size COLSxROWS",
-                               "--plot-file FILE.svg", "--recover", "--recover --list"})
+                               "--plot-file FILE.svg", "--recover", "--recover --list", "--large"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
