@@ -5,7 +5,8 @@
 // repainted screen.
 //
 // The model is the chain of 10,000 rules "x1 = x0 + 1" to
-// "x10000 = x9999 + 1" with x0 an input, written to a scratch folder and
+// "x10000 = x9999 + 1" with x0 an input (x0 to x10000 listed on the variable
+// sheet in that order), written to a scratch folder and
 // loaded from the command line with large models on (--large). The figures
 // (median and largest of the runs, in microseconds): the load, a cursor
 // move (Down and Up) and a page (PgDn and PgUp) at row 5,000 of the rule
@@ -68,7 +69,9 @@ double jump_to(const std::string& row) {
 std::string write_chain(const std::filesystem::path& dir, int rules) {
     std::filesystem::path path = dir / "CHAIN.QV";
     std::ofstream out(path, std::ios::binary);
-    out << "QV!2\r\n=v\r\n#1\r\n:n\r\nx0\r\n:v\r\n1\r\n:s\r\ni\r\n=r\r\n";
+    out << "QV!2\r\n=v\r\n#1\r\n:n\r\nx0\r\n:v\r\n1\r\n:s\r\ni\r\n";
+    for (int i = 1; i <= rules; ++i) out << '#' << (i + 1) << "\r\n:n\r\nx" << i << "\r\n";
+    out << "=r\r\n";
     for (int i = 1; i <= rules; ++i)
         out << '#' << i << "\r\n:r\r\nx" << i << " = x" << (i - 1) << " + 1\r\n";
     return path.string();

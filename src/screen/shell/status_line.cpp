@@ -34,6 +34,24 @@ static void append_position(TextBuffer* b) {
     text_append(b, ")");
 }
 
+void append_free_memory_figure(TextBuffer* b, std::size_t kilobytes) {
+    constexpr std::size_t MEGABYTE = 1024;
+    constexpr std::size_t GIGABYTE = 1024 * MEGABYTE;
+    std::size_t megabytes = (kilobytes + MEGABYTE / 2) / MEGABYTE;  // rounded
+    if (kilobytes < 1000) {
+        text_append_int(b, static_cast<int>(kilobytes));
+    } else if (megabytes < 100) {
+        text_append_int(b, static_cast<int>(megabytes));
+        text_append_char(b, 'M');
+    } else if (kilobytes < GIGABYTE) {
+        text_append(b, "<1G");
+    } else {
+        std::size_t gigabytes = kilobytes / GIGABYTE;
+        text_append_int(b, static_cast<int>(gigabytes < 99 ? gigabytes : 99));
+        text_append_char(b, 'G');
+    }
+}
+
 // Free memory at column 73 (" 123/"), or " LOW " / " OUT " when under 1 KB.
 static void paint_free_memory(TextBuffer* b) {
     std::size_t blocks = heap_free_blocks();
@@ -41,7 +59,7 @@ static void paint_free_memory(TextBuffer* b) {
     if (kilobytes != 0) {
         if (colour_mode) text_clear(b);
         text_append_char(b, ' ');
-        text_append_int(b, static_cast<int>(kilobytes));
+        append_free_memory_figure(b, kilobytes);
         text_pad(b, colour_mode ? 4 : 77);
         text_append_char(b, '/');
         if (colour_mode) text_show_field(73, 0, b->length, b, 0, -1, attr_label);

@@ -5,7 +5,10 @@
 // not ("OK"). The legend lists the keys most often needed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/text.h"
 
 #include "engine/model/model_state.h"  // solve_pending
 
@@ -17,4 +20,10 @@ extern int16_t legend_on;
 extern const char key_legend[];
 
 void paint_status_line();
+
+// The free-memory figure in at most three columns: kilobytes below 1000
+// (all a fixed arena can show); with large models on, where the arena may
+// grow, megabytes below 100 MB ("12M"), "<1G" below a gigabyte, then
+// gigabytes ("1G", at most "99G").
+void append_free_memory_figure(TextBuffer* b, std::size_t kilobytes);
 void paint_key_legend();

@@ -49,6 +49,24 @@ TEST_F(StatusLine, MemoryFigureIsLeftAlignedInThreeColumns) {
     EXPECT_EQ(figure, free_memory_text());
 }
 
+// A growing arena (large models) can have more free than three columns of
+// kilobytes hold; the figure then names its unit.
+TEST_F(StatusLine, FreeMemoryFigureAtEverySize) {
+    struct Case {
+        std::size_t kilobytes;
+        const char* text;
+    } cases[] = {
+        {1, "1"},          {597, "597"},         {999, "999"},           {1000, "1M"},
+        {1535, "1M"},      {1536, "2M"},         {101887, "99M"},        {101888, "<1G"},
+        {1048575, "<1G"},  {1048576, "1G"},      {5u * 1048576, "5G"},   {500u * 1048576, "99G"},
+    };
+    for (const Case& c : cases) {
+        text_clear(scratch_text);
+        append_free_memory_figure(scratch_text, c.kilobytes);
+        EXPECT_EQ(std::string(text_chars(scratch_text), scratch_text->length), c.text) << c.kilobytes;
+    }
+}
+
 TEST_F(StatusLine, LowAndOutOfMemory) {
     std::vector<void*> blocks;
     while (heap_free_blocks() >= 4) {
