@@ -108,6 +108,8 @@ std::string session_cp437(const std::string& utf8) {
 }
 
 bool session_start() {
+    // Batch mode knows no size limits but memory's.
+    large_models = 1;
     display_hooks_reset();
     solver_hooks_reset();
     if (!work_objects_init() || !sheets_init() || !init_rule_language()) return false;
@@ -171,7 +173,7 @@ bool session_enter_input(Variable* variable, const std::string& text, std::strin
     push_spare_view();
     current_view->sheet = variable_sheet;
     current_view->formMode = 0;
-    current_view->row = static_cast<int16_t>(row);
+    current_view->row = row;
     current_view->column = INPUT_COLUMN;
     int result = accept_text(entry);
     pop_spare_view();
@@ -235,6 +237,7 @@ bool session_read_configuration(std::string& error) {
     robust_iteration = robust_chosen ? 1 : 0;
     bool valid = read_configuration_file(nullptr) != 0;
     robust_chosen = robust_iteration != 0;
+    large_models = 1;  // "L: N" speaks for the full-screen program only
     if (!valid) error = message_of(MSG_INVALID_CONFIGURATION);
     return valid;
 }
