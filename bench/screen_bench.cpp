@@ -163,6 +163,20 @@ int main(int argc, char** argv) {
     figures.push_back(measure("F9 (solve) to the repainted screen", 11, [] { return keys({KEY_F9}); }));
     std::printf("%s\n", screen_text_row(0).c_str());
     figures.push_back(measure("Ctrl-L (repaint)", runs, [] { return keys({KEY_REDRAW}); }));
+    // Every other rule deleted leaves the arena full of holes between the
+    // rules that stay: the free list the status line's figure walks.
+    keys({'=', 'R', KEY_HOME});
+    for (int i = 0; i < rules / 2; ++i) keys({'/', 'D', KEY_ENTER, KEY_DOWN});
+    jump_to(std::to_string(rules / 4));
+    std::printf("%s\n", screen_text_row(0).c_str());
+    figures.push_back(measure("after every other rule deleted: Down", runs, [] { return keys({KEY_DOWN}); },
+                              [] { keys({KEY_UP}); }));
+    figures.push_back(measure("after every other rule deleted: free memory", runs, [] {
+        auto start = Clock::now();
+        volatile std::size_t blocks = heap_free_blocks();
+        (void)blocks;
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    }));
     for (const Figure& f : figures) report(f);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);

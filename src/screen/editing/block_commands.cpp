@@ -82,7 +82,7 @@ void blank_fields_command() {
             beep();
             break;
         }
-        current_view->row = static_cast<int16_t>(row);
+        current_view->row = row;
         text_clear(work_text);
         if (accept_text(work_text) != 0) refused = true;
     }

@@ -46,9 +46,36 @@ void insert_blank_rows(Sheet* sheet, int index, int count) {
         show_error_message(MSG_NO_ROOM);
         return;
     }
+    if (!sheet_insert_rows(sheet, nullptr, index, count)) {  // a large sheet that could not grow
+        report_out_of_memory();
+        return;
+    }
     note_model_edited();
-    sheet_insert_rows(sheet, nullptr, index, count);
     repaint();
+}
+
+// Rows first..last-1 change places with their mirror images.
+void reverse_rows(Sheet* sheet, int first, int last) {
+    for (--last; first < last; ++first, --last) {
+        void* low = sheet_get_row(sheet, first);
+        void* high = sheet_get_row(sheet, last);
+        sheet_set_row(sheet, high, first);
+        sheet_set_row(sheet, low, last);
+    }
+}
+
+// Rows first..end-1 turn round so that the row at `middle` comes first: the
+// same order as moving the rows middle..end-1 one by one to first, first+1
+// and so on, in a time that grows with the rows moved and not with them
+// times the sheet. Room for every slot is made first, so nothing can fail
+// half way; false (nothing moved) when a large sheet could not grow.
+bool rotate_rows(Sheet* sheet, int first, int middle, int end) {
+    if (!sheet_reserve_rows(sheet, end)) return false;
+    reverse_rows(sheet, first, middle);
+    reverse_rows(sheet, middle, end);
+    reverse_rows(sheet, first, end);
+    sheet_recount(sheet);
+    return true;
 }
 
 void forget_in_stack(SheetView* view, void* object) {
@@ -137,10 +164,13 @@ void move_rows_command() {
         show_error_message(MSG_NO_ROOM);
         return;
     }
-    note_model_edited();
-    for (int i = 0; i < count; ++i, ++source, ++target) {
-        void* object = sheet_remove_rows(sheet, source, 1);
-        sheet_insert_rows(sheet, object, target, 1);
+    // Each row of the count is taken out at the source and put in at the
+    // target, both then one further on: the rows target..source+count-1
+    // turn round so that the source row comes first.
+    if (!rotate_rows(sheet, target, source, source + count)) {
+        report_out_of_memory();
+        return;
     }
+    note_model_edited();
     repaint();
 }

@@ -61,7 +61,7 @@ DiskIndexRow* cursor_entry(const SheetView* view) {
 }
 
 void put_cursor(SheetView* view, int row) {
-    view->row = static_cast<int16_t>(row < 0 ? 0 : row);
+    view->row = row < 0 ? 0 : row;
     if (!cursor_on_screen(view)) lay_out(view);
     refresh_view(view);
 }

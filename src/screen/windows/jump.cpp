@@ -7,6 +7,7 @@
 
 #include "engine/core/names.h"
 #include "engine/core/variable.h"
+#include "engine/model/model_limits.h"
 #include "engine/rules/graph.h"
 #include "screen/editing/line_editor.h"
 #include "screen/file_commands/prompt_editor.h"
@@ -47,11 +48,16 @@ JumpTarget refused(const char* format, const char* text, int number = 0) {
     return target;
 }
 
-// The rows a number may name: every row the cursor reaches, or on the disk
-// index the entries listed.
+// The rows a number may name: every row the cursor reaches; on the disk
+// index the entries listed; with large models on, where the cursor reaches
+// far past the model, the used rows and the empty one after them.
 int rows_reachable(const SheetView* view) {
-    if (!view->formMode && view->sheet->sheetClass == disk_index_class) return sheet_recount(view->sheet) + 1;
-    return cursor_limit(view);
+    if (view->formMode) return cursor_limit(view);
+    if (view->sheet->sheetClass == disk_index_class) return sheet_recount(view->sheet) + 1;
+    int limit = cursor_limit(view);
+    if (!large_models) return limit;
+    int used = sheet_recount(view->sheet) + 2;
+    return used < limit ? used : limit;
 }
 
 // 1 when the node list has the value as an operand.

@@ -5,7 +5,8 @@
 // last. What the answer means depends on the sheet of the current window:
 //
 //   a number N        row N (on a form, the Nth field); refused when the
-//                     sheet has no such row, with the range it has
+//                     sheet has no such row, with the range it has (with
+//                     large models on: up to the row after the last used)
 //   a name, variable sheet   the variable's row
 //   a name, rule sheet       the next rule below the cursor whose compiled
 //                            form (its body or its IF) names the variable,

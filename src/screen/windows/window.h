@@ -34,7 +34,7 @@
 
 // Range marking state (the block commands set it; the display shows the block).
 extern int16_t mark_active;           // 1 while a marked block is shown
-extern int16_t mark_start_row;        // the row (or form field) where marking began
+extern int32_t mark_start_row;        // the row (or form field) where marking began
 extern int16_t mark_start_form_mode;  // the form mode when marking began
 extern int16_t mark_column;           // the marked column, -1 when whole rows are marked
 

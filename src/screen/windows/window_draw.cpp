@@ -12,7 +12,7 @@
 #include "screen/windows/window.h"
 
 int16_t mark_active;
-int16_t mark_start_row;
+int32_t mark_start_row;
 int16_t mark_start_form_mode;
 int16_t mark_column;
 

@@ -142,25 +142,25 @@ int move_view_cursor(SheetView* view, int key) {
             break;
         case KEY_END: {
             int last = form ? limit - 1 : sheet_recount(view->sheet);
-            view->row = static_cast<int16_t>(last < 0 ? 0 : last);
+            view->row = last < 0 ? 0 : last;
             follow_one_step(view);
             break;
         }
         case KEY_PGUP: {
             int page = page_size(view);
-            view->row = static_cast<int16_t>(view->row > page ? view->row - page : 0);
+            view->row = view->row > page ? view->row - page : 0;
             if (form)
                 view->firstFormField =
                     static_cast<int16_t>(view->firstFormField > page ? view->firstFormField - page : 0);
             else
-                view->firstRow = static_cast<int16_t>(view->firstRow > page ? view->firstRow - page : 0);
+                view->firstRow = view->firstRow > page ? view->firstRow - page : 0;
             draw_whole(view);
             break;
         }
         case KEY_PGDN: {
             int page = page_size(view);
             int row = view->row + page;
-            view->row = static_cast<int16_t>(row < limit - 1 ? row : limit - 1);
+            view->row = row < limit - 1 ? row : limit - 1;
             if (form) {
                 int most = limit - view->height + 1;
                 if (most < 0) most = 0;
@@ -170,7 +170,7 @@ int move_view_cursor(SheetView* view, int key) {
                 int most = limit - view->height + 2;
                 if (most < 0) most = 0;
                 int first = view->firstRow + page;
-                view->firstRow = static_cast<int16_t>(first < most ? first : most);
+                view->firstRow = first < most ? first : most;
             }
             draw_whole(view);
             break;
@@ -185,6 +185,6 @@ int move_cursor(int key) { return move_view_cursor(current_view, key); }
 
 void move_view_to_row(SheetView* view, int row) {
     if (!view || !view->sheet) return;
-    view->row = static_cast<int16_t>(row);
+    view->row = row;
     follow_one_step(view);
 }
