@@ -154,6 +154,32 @@ int main(int argc, char** argv) {
                               [] { keys({'/', 'D', KEY_ENTER}); }));
     figures.push_back(measure("rule sheet: / D Enter (delete row 5,000)", runs / 4 + 1,
                               [] { return keys({'/', 'D', KEY_ENTER}); }, [] { keys({KEY_INS}); }));
+    // Move rows: rows 5,000 to 5,999 up to row 2, and rows 2 and 3 down to
+    // row 9,000 (the 8,998 rows between move up in front of them).
+    figures.push_back(measure("/ M: 1,000 rows from 5,000 to row 2", 5, [middle] {
+        jump_to(middle);
+        headless_push_key('/');
+        headless_push_key('M');
+        headless_push_key(KEY_F7);
+        headless_push_text("5999");
+        headless_push_key(KEY_ENTER);
+        headless_push_key(KEY_ENTER);
+        headless_push_key(KEY_F7);
+        headless_push_text("2");
+        headless_push_key(KEY_ENTER);
+        return keys({KEY_ENTER});
+    }));
+    figures.push_back(measure("/ M: rows 2 and 3 down to row 9,000", 5, [] {
+        jump_to("2");
+        headless_push_key('/');
+        headless_push_key('M');
+        headless_push_key(KEY_DOWN);
+        headless_push_key(KEY_ENTER);
+        headless_push_key(KEY_F7);
+        headless_push_text("9000");
+        headless_push_key(KEY_ENTER);
+        return keys({KEY_ENTER});
+    }));
     keys({'=', 'V'});
     jump_to(middle);
     figures.push_back(measure("variable sheet: Down at row 5,000", runs, [] { return keys({KEY_DOWN}); },
