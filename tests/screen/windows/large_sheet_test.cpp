@@ -191,6 +191,13 @@ TEST_F(LargeSheet, F9SolvesTheChainAndTheOutputsShow) {
     EXPECT_EQ(h.line(0).substr(0, 23), "(10001o) Output: 10000 ");
 }
 
+TEST_F(LargeSheet, F8AfterTheSolveCountsEveryRule) {
+    h.keys({KEY_F9, KEY_F8});
+    EXPECT_NE(h.screen().find("10000"), std::string::npos) << h.screen();
+    h.keys({'Q'});
+    EXPECT_NE(h.line(2).find("RULE SHEET"), std::string::npos);
+}
+
 TEST_F(LargeSheet, PrintingRowsAt9000) {
     jump("9000");
     h.keys({'/', 'P', KEY_DOWN, KEY_DOWN, KEY_ENTER});
