@@ -186,6 +186,19 @@ int main(int argc, char** argv) {
                               [] { keys({KEY_UP}); }));
     figures.push_back(measure("variable sheet: PgDn at row 5,000", runs, [] { return keys({KEY_PGDN}); },
                               [] { keys({KEY_PGUP}); }));
+    figures.push_back(measure("variable sheet: 7 Enter into an input at 5,000", runs, [] {
+        headless_push_text("7");
+        return keys({KEY_ENTER});
+    }));
+    figures.push_back(measure("variable sheet: F9 after that input", 11, [] { return keys({KEY_F9}); },
+                              [] { headless_push_text("7"); keys({KEY_ENTER}); }));
+    keys({'=', 'R'});
+    jump_to(middle);
+    figures.push_back(measure("rule sheet: a rule retyped at row 5,000", runs, [] {
+        headless_push_text("x5000 = x4999 + 1");
+        return keys({KEY_ENTER});
+    }));
+    keys({'=', 'V'});
     figures.push_back(measure("F9 (solve) to the repainted screen", 11, [] { return keys({KEY_F9}); }));
     std::printf("%s\n", screen_text_row(0).c_str());
     figures.push_back(measure("Ctrl-L (repaint)", runs, [] { return keys({KEY_REDRAW}); }));
