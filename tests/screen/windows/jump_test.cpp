@@ -52,6 +52,12 @@ TEST_F(Jump, ANumberGoesToThatRowInTheSameColumn) {
     EXPECT_EQ(position(), "(12r)");
     jump(" 2 ");
     EXPECT_EQ(position(), "(2r)");
+    jump("1");
+    EXPECT_EQ(position(), "(1r)");
+    jump("16");  // the last row of the rule sheet
+    EXPECT_EQ(position(), "(16r)");
+    jump("001");
+    EXPECT_EQ(position(), "(1r)");
     EXPECT_EQ(row_text(1), "");
     EXPECT_EQ(h.beeps(), 0);
 }
@@ -64,11 +70,13 @@ TEST_F(Jump, ARowPastTheEndOfTheSheetIsRefusedWithItsRange) {
         {"17", "No row 17 here: this sheet has rows 1 to 16"},
         {"0", "No row 0 here: this sheet has rows 1 to 16"},
         {"99999999999", "No row 99999999999 here: this sheet has rows 1 to 16"},
+        {"4294967297", "No row 4294967297 here: this sheet has rows 1 to 16"},  // 2^32 + 1 stays itself
     };
+    jump("3");
     for (const Case& c : cases) {
         jump(c.answer);
         EXPECT_EQ(row_text(1), c.message) << c.answer;
-        EXPECT_EQ(position(), "(1r)") << c.answer;
+        EXPECT_EQ(position(), "(3r)") << c.answer;
         h.keys({KEY_LEFT});  // the key that dismisses the message is carried out
         h.keys({KEY_RIGHT});
     }
