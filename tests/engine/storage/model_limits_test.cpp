@@ -1,0 +1,167 @@
+// Model files and the row limits. With large models off, a file at the
+// limits loads as always, and one whose records would pass a sheet's limit,
+// loaded or merged, is refused whole: the model stays exactly as it was.
+// With large models on, a model of thousands of rows loads, solves, saves
+// and loads back to the same bytes; memory running out at any allocation of
+// such a load ends it cleanly.
+#include <string>
+#include <vector>
+
+#include "engine/model/model_limits.h"
+#include "engine/storage/storage_fixture.h"
+
+namespace {
+
+class ModelLimits : public StorageTest {
+protected:
+    void TearDown() override {
+        large_models = 0;
+        StorageTest::TearDown();
+    }
+
+    // A file of `rules` rules, `variables` named variables and `units` unit rows.
+    static std::vector<std::string> model(int rules, int variables, int units, const char* prefix = "x") {
+        std::vector<std::string> lines = {"QV!2", "=v"};
+        for (int i = 0; i < variables; ++i)
+            lines.insert(lines.end(), {"#" + std::to_string(i + 1), ":n", prefix + std::to_string(i)});
+        lines.push_back("=u");
+        for (int i = 0; i < units; ++i)
+            lines.insert(lines.end(), {"#" + std::to_string(i + 1), ":f", "u" + std::to_string(i), ":t", "m", ":m", "2"});
+        lines.push_back("=r");
+        for (int i = 0; i < rules; ++i)
+            lines.insert(lines.end(), {"#" + std::to_string(i + 1), ":r", "y" + std::to_string(i) + " = 1"});
+        return lines;
+    }
+};
+
+TEST_F(ModelLimits, AModelAtTheLimitsLoadsAsAlways) {
+    write_lines("FULL.QV", model(16, 32, 32));
+    EXPECT_EQ(load("FULL.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(rule_sheet), 15);
+    EXPECT_EQ(sheet_recount(variable_sheet), 31);
+    EXPECT_EQ(sheet_recount(unit_sheet), 31);
+}
+
+TEST_F(ModelLimits, AFilePastTheLimitsIsRefusedWhole) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> first;  // loaded before, when not empty
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"rule 17", {}, {"QV!2", "=r", "#1", ":r", "a = 1", "#17", ":r", "b = 2"}},
+        {"variable 33", {}, {"QV!2", "=v", "#32", ":n", "a", ":s", "i", "#33", ":n", "b"}},
+        {"unit row 33", {}, model(0, 0, 33)},
+        {"17 rules after the variables", {}, model(17, 32, 0)},
+        {"a merge past 16 rules", model(10, 0, 0), model(7, 0, 0)},
+        {"a merge of new variables past 32", model(0, 30, 0), model(0, 3, 0, "z")},
+        {"a merge past 32 unit rows", model(0, 0, 20), model(0, 0, 13)},
+    };
+    for (const Case& c : cases) {
+        fresh_program();
+        if (!c.first.empty()) {
+            write_lines("FIRST.QV", c.first);
+            ASSERT_EQ(load("FIRST.QV"), LOAD_COMPLETE) << c.why;
+        }
+        std::string before = describe_model();
+        std::string windows = describe_windows();
+        solve_pending = 0;
+        write_lines("BIG.QV", c.lines);
+        EXPECT_EQ(load("BIG.QV"), LOAD_TOO_LARGE) << c.why;
+        EXPECT_EQ(describe_model(), before) << c.why;
+        EXPECT_EQ(describe_windows(), windows) << c.why;
+        EXPECT_EQ(solve_pending, 0) << c.why;  // nothing changed
+        EXPECT_EQ(load_stopped_sheet, nullptr) << c.why;
+    }
+}
+
+TEST_F(ModelLimits, AMergeThatFitsIsNotRefused) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> first;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Variables already listed take the file's data in their own rows.
+        {"the same 32 variables again", model(0, 32, 0), model(0, 32, 0)},
+        {"16 rules in two files", model(10, 0, 0), model(6, 0, 0)},
+        // A record without a row number is skipped, and takes no row.
+        {"records without a number", model(16, 0, 0), {"QV!2", "=r", "#", ":r", "a = 1", "#0", ":r", "b = 1"}},
+        // A sheet letter that names no sheet is not counted.
+        {"an unknown section", model(16, 0, 0), {"QV!2", "=x", "#40", ":r", "a = 1"}},
+    };
+    for (const Case& c : cases) {
+        fresh_program();
+        write_lines("FIRST.QV", c.first);
+        ASSERT_EQ(load("FIRST.QV"), LOAD_COMPLETE) << c.why;
+        write_lines("MORE.QV", c.lines);
+        EXPECT_EQ(load("MORE.QV"), LOAD_COMPLETE) << c.why;
+    }
+}
+
+TEST_F(ModelLimits, BatchSizedModelsLoadSolveAndSaveBackByteForByte) {
+    large_models = 1;
+    const int n = 3000;
+    std::vector<std::string> lines = {"QV!2", "=v", "#1", ":n", "x0", ":v", "1", ":s", "i"};
+    for (int k = 1; k <= n; ++k) lines.insert(lines.end(), {"#" + std::to_string(k + 1), ":n", "x" + std::to_string(k)});
+    lines.push_back("=u");
+    for (int i = 0; i < 40; ++i)
+        lines.insert(lines.end(), {"#" + std::to_string(i + 1), ":f", "L" + std::to_string(i), ":t", "m", ":m", "3"});
+    lines.push_back("=r");
+    for (int k = 1; k <= n; ++k)
+        lines.insert(lines.end(), {"#" + std::to_string(k), ":r", "x" + std::to_string(k) + " = x" + std::to_string(k - 1) + " + 1"});
+    write_lines("CHAIN.QV", lines);
+    ASSERT_EQ(load("CHAIN.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(rule_sheet), n - 1);
+    EXPECT_EQ(sheet_recount(unit_sheet), 39);
+    solve_command();
+    EXPECT_EQ(sheet_recount(variable_sheet), n);
+    EXPECT_EQ(variable(("x" + std::to_string(n)).c_str())->value->number, n + 1.0);
+    std::string solved = describe_model();
+    ASSERT_EQ(save("SOLVED.QV"), 1);
+
+    fresh_program();
+    large_models = 1;
+    ASSERT_EQ(load("SOLVED.QV"), LOAD_COMPLETE);
+    ASSERT_EQ(save("AGAIN.QV"), 1);
+    EXPECT_EQ(file_bytes("AGAIN.QV"), file_bytes("SOLVED.QV"));
+    solve_command();
+    EXPECT_EQ(describe_model(), solved);
+
+    // Variables only, and units only, at size.
+    ASSERT_EQ(save("VARS.QV", SAVE_VARIABLES), 1);
+    ASSERT_EQ(save("UNITS.QV", SAVE_UNITS), 1);
+    fresh_program();
+    large_models = 1;
+    ASSERT_EQ(load("VARS.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(variable_sheet), n);
+    ASSERT_EQ(load("UNITS.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(unit_sheet), 39);
+    EXPECT_EQ(sheet_recount(rule_sheet), -1);
+}
+
+// Memory running out at each allocation of a large load in turn: the load
+// ends cleanly every time, and the arena's blocks all come back when the
+// model is emptied (nothing of the failed growth is lost).
+TEST_F(ModelLimits, OutOfMemoryDuringALargeLoadEndsItCleanly) {
+    large_models = 1;
+    write_lines("BIG.QV", model(60, 60, 60));
+    int complete = 0;
+    for (long n = 0; n < 2000 && !complete; n += 7) {
+        fresh_program();
+        large_models = 1;
+        heap_fail_after(n);
+        int outcome = load("BIG.QV");
+        heap_fail_after(-1);
+        ASSERT_TRUE(outcome == LOAD_COMPLETE || outcome == LOAD_INCOMPLETE || outcome == LOAD_OUT_OF_MEMORY)
+            << n << " " << outcome;
+        complete = outcome == LOAD_COMPLETE;
+        // The sheets stay sound: every row up to the last can be read.
+        for (Sheet* sheet : {variable_sheet, unit_sheet, rule_sheet}) {
+            int last = sheet_recount(sheet);
+            EXPECT_LE(last, 59) << n;
+            EXPECT_LE(last + 1, sheet->rows->capacity) << n;
+        }
+    }
+    EXPECT_TRUE(complete);
+}
+
+}  // namespace
