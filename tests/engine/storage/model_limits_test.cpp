@@ -4,17 +4,35 @@
 // With large models on, a model of thousands of rows loads, solves, saves
 // and loads back to the same bytes; memory running out at any allocation of
 // such a load ends it cleanly.
+#include <dirent.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "engine/model/model_limits.h"
 #include "engine/storage/storage_fixture.h"
+#include "engine/system/file_errors.h"
 
 namespace {
+
+int steps = 0;
+int fail_at = 0;
+int full_disk_at(FileWriteStep) { return ++steps == fail_at ? ENOSPC : 0; }
+int count_steps(FileWriteStep) { return ++steps, 0; }
+
+int entry_count() {
+    int count = 0;
+    DIR* d = opendir(".");
+    while (dirent* e = readdir(d)) count += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+    closedir(d);
+    return count;
+}
 
 class ModelLimits : public StorageTest {
 protected:
     void TearDown() override {
+        files_set_write_hook(nullptr);
         large_models = 0;
         StorageTest::TearDown();
     }
@@ -162,6 +180,42 @@ TEST_F(ModelLimits, OutOfMemoryDuringALargeLoadEndsItCleanly) {
         }
     }
     EXPECT_TRUE(complete);
+}
+
+// Lines gathered 64 KB at a time: a full disk at any write of a large save
+// still leaves the old file byte for byte and no temporary file behind.
+TEST_F(ModelLimits, AFullDiskDuringALargeSaveLeavesTheOldFile) {
+    large_models = 1;
+    write_lines("BIG.QV", model(3000, 3000, 0));
+    ASSERT_EQ(load("BIG.QV"), LOAD_COMPLETE);
+    write_lines("OLD.QV", {"QV!2", "=r", "#1", ":r", "old = 1"});
+    const std::string old = file_bytes("OLD.QV");
+    steps = 0;
+    files_set_write_hook(count_steps);
+    ASSERT_EQ(save("COUNT.QV"), 1);
+    const int total = steps;
+    EXPECT_GT(total, 4);  // several writes of gathered lines, the sync and the rename
+    EXPECT_LT(total, 100);
+    ASSERT_EQ(unlink("COUNT.QV"), 0);
+    for (int at = 1; at <= total; ++at) {
+        steps = 0;
+        fail_at = at;
+        files_set_write_hook(full_disk_at);
+        text_set(work_text, "OLD.QV");
+        ASSERT_TRUE(text_open_file(storage_file, work_text, 0, ACCESS_CREATE_TRUNCATE, MODE_TEXT));
+        int written = write_model(storage_file, SAVE_WHOLE_MODEL);
+        int closed = file_close(storage_file);
+        EXPECT_FALSE(written && closed) << "step " << at;
+        EXPECT_EQ(storage_file->error, FILE_ERR_DISK_FULL) << "step " << at;
+        EXPECT_EQ(file_bytes("OLD.QV"), old) << "step " << at;
+        EXPECT_EQ(entry_count(), 2) << "BIG.QV and OLD.QV only, step " << at;
+    }
+    files_set_write_hook(nullptr);
+    ASSERT_EQ(save("OLD.QV"), 1);
+    fresh_program();
+    large_models = 1;
+    ASSERT_EQ(load("OLD.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(rule_sheet), 2999);
 }
 
 }  // namespace
