@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,52 @@ TEST_F(ModelLimits, AFullDiskDuringALargeSaveLeavesTheOldFile) {
     large_models = 1;
     ASSERT_EQ(load("OLD.QV"), LOAD_COMPLETE);
     EXPECT_EQ(sheet_recount(rule_sheet), 2999);
+}
+
+// A dense Newton system of 40 guesses (the generator's third model, made
+// smaller): it solves to its known solution, and the solved model saves and
+// loads back to the same bytes.
+TEST_F(ModelLimits, ADenseNewtonModelSolvesAndSavesBack) {
+    large_models = 1;
+    const int n = 40;
+    std::vector<double> g, s, h;
+    for (int k = 1; k <= n; ++k) g.push_back(1 + static_cast<double>(k) / n);
+    for (int k = 0; k < n; ++k) s.push_back(k == 0 ? g[0] : s.back() + g[static_cast<size_t>(k)]);
+    for (int k = 0; k < n; ++k) h.push_back(g[static_cast<size_t>(k)] * g[static_cast<size_t>(k)] + 0.5 * g[static_cast<size_t>((k + 1) % n)]);
+    std::vector<std::string> lines = {"QV!2", "=v"};
+    auto number = [](double x) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", x);
+        return std::string(buffer);
+    };
+    for (int k = 0; k < n; ++k) {
+        std::string start = number(g[static_cast<size_t>(k)] * 1.1 + 0.05);
+        lines.insert(lines.end(), {"#" + std::to_string(k + 1), ":n", "g" + std::to_string(k + 1), ":v", start, ":s", "g"});
+    }
+    lines.push_back("=r");
+    int row = 0;
+    for (int k = 1; k <= n; ++k)
+        lines.insert(lines.end(), {"#" + std::to_string(++row), ":r",
+                                   k == 1 ? std::string("s1 = g1") : "s" + std::to_string(k) + " = s" + std::to_string(k - 1) + " + g" + std::to_string(k)});
+    for (int k = 1; k <= n; ++k)
+        lines.insert(lines.end(), {"#" + std::to_string(++row), ":r",
+                                   "h" + std::to_string(k) + " = g" + std::to_string(k) + "^2 + 0.5 * g" + std::to_string(k % n + 1)});
+    for (int k = 1; k <= n; ++k) {
+        double b = h[static_cast<size_t>(k - 1)] + 0.01 * s.back() * g[static_cast<size_t>(k - 1)];
+        lines.insert(lines.end(), {"#" + std::to_string(++row), ":r",
+                                   "h" + std::to_string(k) + " + 0.01 * s" + std::to_string(n) + " * g" + std::to_string(k) + " = " + number(b)});
+    }
+    write_lines("NEWTON.QV", lines);
+    ASSERT_EQ(load("NEWTON.QV"), LOAD_COMPLETE);
+    solve_command();
+    for (int k = 1; k <= n; ++k)
+        EXPECT_NEAR(variable(("g" + std::to_string(k)).c_str())->value->number, g[static_cast<size_t>(k - 1)], 1e-9) << k;
+    ASSERT_EQ(save("SOLVED.QV"), 1);
+    fresh_program();
+    large_models = 1;
+    ASSERT_EQ(load("SOLVED.QV"), LOAD_COMPLETE);
+    ASSERT_EQ(save("AGAIN.QV"), 1);
+    EXPECT_EQ(file_bytes("AGAIN.QV"), file_bytes("SOLVED.QV"));
 }
 
 }  // namespace
