@@ -20,12 +20,12 @@ namespace {
 
 constexpr int RULES = 10000;
 
-std::string chain_model() {
+std::string chain_model(int rules = RULES) {
     std::ostringstream out;
     out << "QV!2\r\n=v\r\n#1\r\n:n\r\nx0\r\n:v\r\n0\r\n:s\r\ni\r\n";
-    for (int i = 1; i <= RULES; ++i) out << '#' << (i + 1) << "\r\n:n\r\nx" << i << "\r\n";
+    for (int i = 1; i <= rules; ++i) out << '#' << (i + 1) << "\r\n:n\r\nx" << i << "\r\n";
     out << "=r\r\n";
-    for (int i = 1; i <= RULES; ++i) out << '#' << i << "\r\n:r\r\nx" << i << " = x" << (i - 1) << " + 1\r\n";
+    for (int i = 1; i <= rules; ++i) out << '#' << i << "\r\n:r\r\nx" << i << " = x" << (i - 1) << " + 1\r\n";
     return out.str();
 }
 
@@ -204,6 +204,40 @@ TEST_F(LargeSheet, PrintingRowsAt9000) {
     std::string printed = read_file("LPT1.PRN");
     EXPECT_NE(printed.find("* x9000 = x8999 + 1\r\n* x9001 = x9000 + 1\r\n* x9002 = x9001 + 1\r\n"),
               std::string::npos);
+}
+
+// Which of --large and ZAVRIN.CFG's L lets a model of 20 rules load from the
+// command line: either turns large models on, and --large wins over "L: N".
+TEST(LargeSetting, CommandLineAndConfigurationFile) {
+    struct Case {
+        bool option;
+        const char* configuration;  // null: no ZAVRIN.CFG
+        bool loads;
+    } cases[] = {
+        {false, nullptr, false}, {true, nullptr, true},   {false, "L: Y", true},
+        {false, "L: N", false},  {true, "L: N", true},    {true, "L: Y", true},
+    };
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        std::ofstream(dir.path() + "/TWENTY.QV", std::ios::binary) << chain_model(20);
+        if (c.configuration) dir.write("ZAVRIN.CFG", {c.configuration});
+        HarnessOptions options;
+        options.large = c.option;
+        options.args = {"TWENTY.QV"};
+        AppHarness h;
+        h.start(options);
+        std::string label = std::string(c.option ? "--large " : "") + (c.configuration ? c.configuration : "");
+        EXPECT_EQ(large_models, c.loads ? 1 : 0) << label;
+        if (c.loads) {
+            EXPECT_EQ(h.line(1).find("Model too large"), std::string::npos) << label;
+            h.keys({KEY_END});
+            EXPECT_EQ(h.line(0).substr(0, 29), "(20r) Rule: x20 = x19 + 1    ") << label;
+        } else {
+            EXPECT_EQ(h.line(1).substr(0, 61), "Model too large: start with --large or set L: Y in ZAVRIN.CFG") << label;
+            h.keys({KEY_END});
+            EXPECT_EQ(h.line(0).substr(0, 4), "(1r)") << label;  // nothing of the file loaded
+        }
+    }
 }
 
 // A directory of more files than a sheet held lists them all with large
