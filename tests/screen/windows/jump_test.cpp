@@ -58,6 +58,8 @@ TEST_F(Jump, ANumberGoesToThatRowInTheSameColumn) {
     EXPECT_EQ(position(), "(16r)");
     jump("001");
     EXPECT_EQ(position(), "(1r)");
+    jump("000000005");  // nine digits are still read as a number
+    EXPECT_EQ(position(), "(5r)");
     EXPECT_EQ(row_text(1), "");
     EXPECT_EQ(h.beeps(), 0);
 }
