@@ -15,6 +15,7 @@
 #include "batch/session.h"
 #include "engine/core/names.h"
 #include "engine/core/variable.h"
+#include "engine/solver/direct_queue.h"
 #include "engine/system/memory.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool fresh() {
     heap_reset();
     names_reset();
     variables_reset();
+    queue_forget();  // each run solves as a new process does
     return session_start();
 }
 

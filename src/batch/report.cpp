@@ -246,20 +246,44 @@ std::string csv_report() {
     return out;
 }
 
+namespace {
+
+// The elements of a large array, each dumped on its own and indented as
+// the whole document's dump would indent them: a model of ten thousand
+// variables never holds them all as JSON values at once. "[]" when empty.
+template <class Items, class Make>
+std::string json_array_text(const Items& items, Make make) {
+    if (items.empty()) return "[]";
+    std::string text = "[\n";
+    bool first = true;
+    for (const auto& item : items) {
+        std::string element = make(item).dump(2);
+        text += first ? "    " : ",\n    ";
+        first = false;
+        for (char c : element) {
+            text += c;
+            if (c == '\n') text += "    ";
+        }
+    }
+    return text + "\n  ]";
+}
+
+}  // namespace
+
 std::string json_report(const BatchResult& result) {
     const Explanation& explanation = result.explanation;
-    nlohmann::ordered_json variables = nlohmann::ordered_json::array();
-    for (const auto& v : report_variables()) {
-        variables.push_back({{"name", v.name},
-                             {"status", v.status},
-                             {"value", json_value(v)},
-                             {"unit", v.unit},
-                             {"comment", v.comment},
-                             {"origin", v.origin},
-                             {"rule", v.failedRule ? nlohmann::ordered_json(v.failedRule) : nlohmann::ordered_json()}});
-    }
-    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (const auto& r : report_rules()) rules.push_back({{"row", r.row}, {"status", r.status}, {"text", r.text}});
+    std::string variables = json_array_text(report_variables(), [](const VariableReport& v) {
+        return nlohmann::ordered_json{{"name", v.name},
+                                      {"status", v.status},
+                                      {"value", json_value(v)},
+                                      {"unit", v.unit},
+                                      {"comment", v.comment},
+                                      {"origin", v.origin},
+                                      {"rule", v.failedRule ? nlohmann::ordered_json(v.failedRule) : nlohmann::ordered_json()}};
+    });
+    std::string rules = json_array_text(report_rules(), [](const RuleReport& r) {
+        return nlohmann::ordered_json{{"row", r.row}, {"status", r.status}, {"text", r.text}};
+    });
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const auto& line : explanation.lines) lines.push_back(terminal_text(line, true));
     nlohmann::ordered_json unparsed = nlohmann::ordered_json::array();
@@ -268,7 +292,13 @@ std::string json_report(const BatchResult& result) {
     nlohmann::ordered_json out = {{"outcome", outcome_name(explanation.outcome)},
                           {"explanation", lines},
                           {"unparsed", unparsed},
-                          {"variables", variables},
-                          {"rules", rules}};
-    return out.dump(2) + "\n";
+                          {"variables", nullptr},
+                          {"rules", nullptr}};
+    // The two large arrays go where the dump has their places (a key's
+    // quotes inside a string value are escaped, so these texts are unique).
+    std::string text = out.dump(2);
+    const std::string variables_at = "\n  \"variables\": null,\n  \"rules\": null\n}";
+    std::size_t at = text.rfind(variables_at);
+    text.replace(at, variables_at.size(), "\n  \"variables\": " + variables + ",\n  \"rules\": " + rules + "\n}");
+    return text + "\n";
 }

@@ -48,6 +48,10 @@ struct Queue {
     bool every_rule = false;
     std::priority_queue<int, std::vector<int>, std::greater<int>> current;
     std::vector<int> next;
+    // The (Value, row) pairs the tables were built from, in the order the
+    // rules give them, and the scratch list of the solve now.
+    std::vector<std::pair<Value*, int>> built_from;
+    std::vector<std::pair<Value*, int>> pairs;
 };
 Queue q;
 
@@ -75,11 +79,21 @@ void queue_row(int row, int for_pass) {
         q.next.push_back(row);
 }
 
+// Every row queued for the first pass.
+void start_passes(std::size_t rows) {
+    q.queued_for.assign(rows, 0);
+    q.pass = 0;
+    q.current = {};
+    q.next.clear();
+    for (std::size_t i = 0; i < rows; ++i) queue_row(static_cast<int>(i), 1);
+}
+
 }  // namespace
 
 void queue_start(int last) {
     std::size_t rows = last < 0 ? 0 : static_cast<std::size_t>(last) + 1;
-    std::vector<std::pair<Value*, int>> pairs;
+    std::vector<std::pair<Value*, int>>& pairs = q.pairs;
+    pairs.clear();
     q.every_rule = false;
     for (int i = 0; i <= last; ++i) {
         auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, i));
@@ -87,6 +101,13 @@ void queue_start(int last) {
         add_values(row->compiled, i, pairs);
         if (row->condition) add_values(row->condition->nodes, i, pairs);
     }
+    // The same rules over the same Values as the solve before (the
+    // iterative solver solves again and again): the tables stand.
+    if (pairs == q.built_from && q.value_start.size() == rows + 1) {
+        start_passes(rows);
+        return;
+    }
+    q.built_from = pairs;
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 
@@ -118,11 +139,7 @@ void queue_start(int last) {
     }
     for (std::size_t i = 0; i < rows; ++i) q.value_start[i + 1] += q.value_start[i];
 
-    q.queued_for.assign(rows, 0);
-    q.pass = 0;
-    q.current = {};
-    q.next.clear();
-    for (std::size_t i = 0; i < rows; ++i) queue_row(static_cast<int>(i), 1);
+    start_passes(rows);
 }
 
 bool queue_next_pass() {
@@ -167,4 +184,9 @@ void queue_after(int index, bool again) {
         }
     }
     if (again) queue_row(index, q.pass + 1);
+}
+
+void queue_forget() {
+    q.built_from.clear();
+    q.value_start.clear();
 }

@@ -34,3 +34,7 @@ int queue_take();
 // when `again` is set, the row itself in the next pass.
 void queue_before(int index);
 void queue_after(int index, bool again);
+
+// Drops the tables kept from the last solve, so that the next one builds
+// them afresh (a benchmark's fresh start; a solve needs no call).
+void queue_forget();

@@ -265,4 +265,37 @@ TEST_F(ModelLimits, ADenseNewtonModelSolvesAndSavesBack) {
     EXPECT_EQ(file_bytes("AGAIN.QV"), file_bytes("SOLVED.QV"));
 }
 
+// A window line keeps its header lines and first row apart, and a cursor
+// row past 32 on a large sheet.
+TEST_F(ModelLimits, WindowLinesKeepTheirNumbersAtSize) {
+    large_models = 1;
+    write_lines("W.QV", {"QV!2", "%Tr,f,0,1,0,2,0"});
+    ASSERT_EQ(load("W.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(current_view->headerLines, 2);
+    EXPECT_EQ(current_view->firstRow, 0);
+    write_lines("BIG.QV", model(5000, 0, 0));
+    ASSERT_EQ(load("BIG.QV"), LOAD_COMPLETE);
+    write_lines("W2.QV", {"QV!2", "%Tr,f,4000,1,0,1,3995"});
+    ASSERT_EQ(load("W2.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(current_view->row, 4000);
+    EXPECT_EQ(current_view->firstRow, 3995);
+}
+
+// Merging a large file into a large model: listed variables keep their
+// rows, the rest goes after the last row.
+TEST_F(ModelLimits, MergesWorkAtSize) {
+    large_models = 1;
+    write_lines("A.QV", model(3000, 3000, 100));
+    ASSERT_EQ(load("A.QV"), LOAD_COMPLETE);
+    ASSERT_EQ(load("A.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(variable_sheet), 2999);
+    EXPECT_EQ(sheet_recount(rule_sheet), 5999);
+    EXPECT_EQ(sheet_recount(unit_sheet), 199);
+    write_lines("B.QV", model(0, 10, 0, "z"));
+    ASSERT_EQ(load("B.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(variable_sheet), 3009);
+    EXPECT_EQ(sheet_index_of(variable_sheet, variable("z9")), 3009);
+    EXPECT_EQ(sheet_index_of(variable_sheet, variable("x2999")), 2999);
+}
+
 }  // namespace

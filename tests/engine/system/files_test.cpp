@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/text.h"
+#include "engine/model/model_limits.h"
 #include "engine/system/break_flag.h"
 #include "engine/system/dates.h"
 #include "engine/system/dir_search.h"
@@ -807,4 +808,40 @@ TEST_F(AtomicFiles, FourFilesCanBeWrittenAtOnce) {
     }
     EXPECT_EQ(listing(), "A.QV B.QV C.QV D.QV ");
     EXPECT_EQ(open("E.QV", ACCESS_CREATE_NEW), 1);
+}
+
+// The line reader reads ahead: the handle's position is still where the
+// next line starts, for file_tell, file_seek and a line written in place.
+TEST_F(Files, ReadingAheadKeepsTheHandlesPosition) {
+    write_file("AHEAD.TXT", "first\r\nsecond\r\nthird\r\n");
+    ASSERT_TRUE(open("AHEAD.TXT", ACCESS_EXISTING));
+    ASSERT_TRUE(text_read_line(file, line));
+    EXPECT_EQ(text(), "first");
+    EXPECT_EQ(file_tell(file), 7);
+    const uint8_t over[] = {'S', 'E', 'C', 'O', 'N', 'D'};
+    ASSERT_TRUE(file_write_line(file, over, 6));  // written where the reader stands
+    ASSERT_TRUE(text_read_line(file, line));
+    EXPECT_EQ(text(), "third");
+    ASSERT_TRUE(file_seek(file, 7));
+    ASSERT_TRUE(text_read_line(file, line));
+    EXPECT_EQ(text(), "SECOND");
+    EXPECT_EQ(file_close(file), 1);
+    EXPECT_EQ(read_file("AHEAD.TXT"), "first\r\nSECOND\r\nthird\r\n");
+}
+
+// With large models on, written lines are gathered: file_tell, file_seek and
+// reading see them all the same, and closing writes them.
+TEST_F(Files, GatheredLinesAreWrittenBeforeAnythingLooksAtTheFile) {
+    large_models = 1;
+    write_file("BEHIND.TXT", "");
+    ASSERT_TRUE(open("BEHIND.TXT", ACCESS_EXISTING));
+    const uint8_t a[] = {'a', 'b', 'c'};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(file_write_line(file, a, 3));
+    EXPECT_EQ(file_tell(file), 15);
+    ASSERT_TRUE(file_seek(file, 5));
+    ASSERT_TRUE(text_read_line(file, line));
+    EXPECT_EQ(text(), "abc");
+    EXPECT_EQ(file_close(file), 1);
+    large_models = 0;
+    EXPECT_EQ(read_file("BEHIND.TXT"), "abc\r\nabc\r\nabc\r\n");
 }
