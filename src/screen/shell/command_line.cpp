@@ -10,12 +10,13 @@ namespace {
 constexpr const char* PROGRAM = "zavrin";
 constexpr int OPTION_RECOVER = 256;  // long options without a letter
 constexpr int OPTION_LIST = 257;
+constexpr int OPTION_BLOCKS = 258;
 
 constexpr const char* USAGE =
     "Usage: zavrin [OPTION]... [MODEL]\n"
     "       zavrin --recover [--list]\n"
-    "       zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]... [--format text|csv|json] [--save OUT] [--explain] [--robust]\n"
-    "       zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...] [--output OUT.csv] [--robust]\n"
+    "       zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]... [--format text|csv|json] [--save OUT] [--explain] [--robust] [--blocks]\n"
+    "       zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...] [--output OUT.csv] [--robust] [--blocks]\n"
     "       zavrin --solve MODEL --sweep NAME=FROM:TO:STEPS[:log]... [--table options] [--plot X:Y[,Y2...]]\n"
     "              [--plot-size COLSxROWS] [--plot-file FILE.svg]\n"
     "\n"
@@ -46,6 +47,10 @@ constexpr const char* USAGE =
     "  --output OUT.csv           where --table writes (default standard output)\n"
     "  --robust                   use the robust iteration where Newton gives up\n"
     "  --no-robust                plain Newton only, whatever ZAVRIN.CFG's R says\n"
+    "  --blocks                   solve by blocks: no guesses to choose, and ill-posed\n"
+    "                             models named before any iteration\n"
+    "  --no-blocks                the direct and iterative solvers, whatever\n"
+    "                             ZAVRIN.CFG's D says\n"
     "\n"
     "Sweeps and plots (with --solve or --table):\n"
     "  --sweep NAME=FROM:TO:STEPS[:log]\n"
@@ -70,6 +75,7 @@ const option LONG_OPTIONS[] = {
     {"version", no_argument, nullptr, 'V'},
     {"recover", no_argument, nullptr, OPTION_RECOVER},
     {"list", no_argument, nullptr, OPTION_LIST},
+    {"blocks", no_argument, nullptr, OPTION_BLOCKS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -108,7 +114,7 @@ void print_usage(std::FILE* to) { std::fputs(USAGE, to); }
 CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     optind = 0;  // a full restart of getopt's scan, so the line can be read again
     opterr = 0;  // the messages below name the program, not argv[0]
-    bool recover = false, list = false;
+    bool recover = false, list = false, blocks = false;
     for (;;) {
         int option = getopt_long(argc, argv, "hV", LONG_OPTIONS, nullptr);
         if (option == -1) break;
@@ -124,6 +130,9 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
                 break;
             case OPTION_LIST:
                 list = true;
+                break;
+            case OPTION_BLOCKS:
+                blocks = true;
                 break;
             default:
                 describe_refused_option(argc, argv, err);
@@ -142,6 +151,7 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
     line.run = true;
     line.recover = recover;
     line.list = list;
+    line.blocks = blocks;
     // Only the first model named is loaded; any further names are ignored,
     // as the program has always done.
     if (optind < argc) line.model = argv[optind];

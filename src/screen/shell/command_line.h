@@ -10,6 +10,7 @@
 // Only the first MODEL named is loaded; further names are ignored.
 // --recover (with --list, or alone and then without MODEL) asks for the
 // recovery files instead of a model: recover_option.h does the rest.
+// --blocks makes every solve go by blocks (as ZAVRIN.CFG's D: Y does).
 #pragma once
 
 #include <cstdio>
@@ -23,6 +24,7 @@ struct CommandLine {
     const char* model = nullptr;   // the model to open at start, or null
     bool recover = false;          // --recover: open the newest recovery file
     bool list = false;             // --list (with --recover): list them instead
+    bool blocks = false;           // --blocks: every solve goes by blocks
 };
 
 // Reads the arguments; writes the usage, version or error text to `out` or

@@ -1,0 +1,241 @@
+// The solve by blocks: block 0, the structure, the blocks in order, the
+// final check, and the report of what happened.
+#include "engine/solver/block_solve.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+#include "engine/eval/kernel.h"
+#include "engine/model/sheet.h"
+#include "engine/solver/block_newton.h"
+#include "engine/solver/block_order.h"
+#include "engine/solver/direct.h"
+#include "engine/solver/matching.h"
+#include "engine/solver/solver_hooks.h"
+#include "engine/solver/structure.h"
+#include "engine/solver/structure_diagnosis.h"
+
+BlockReport last_blocks;
+
+void block_report_clear() { last_blocks = BlockReport{}; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool aborted_by_break = false;
+
+bool break_pressed() { return aborted_by_break || solver_break_pending(); }
+
+// A guess the user gave: its value is a starting value, not an input.
+struct UserGuess {
+    Value* value;
+    double number;
+};
+
+std::vector<UserGuess> take_user_guesses() {
+    std::vector<UserGuess> guesses;
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last; ++i) {
+        auto* var = static_cast<Variable*>(sheet_get_row(variable_sheet, i));
+        if (!var || var->value->type != VALUE_GUESS) continue;
+        guesses.push_back({var->value, var->value->number});
+        var->value->type = VALUE_UNKNOWN;
+    }
+    return guesses;
+}
+
+// Guesses nothing found go back to the user as they were.
+void give_back_guesses(const std::vector<UserGuess>& guesses) {
+    for (const UserGuess& g : guesses)
+        if (!value_known(g.value) || g.value->type == VALUE_ERROR) {
+            g.value->number = g.number;
+            g.value->type = VALUE_GUESS;
+        }
+}
+
+double start_value(const Variable* var, const std::vector<UserGuess>& guesses) {
+    for (const UserGuess& g : guesses)
+        if (g.value == var->value) return g.number;
+    return var->firstGuess ? *var->firstGuess : 1.0;
+}
+
+BlockPart part_of(const ModelStructure& s, const StructuralPart& p) {
+    BlockPart part;
+    for (int r : p.rules) part.slots.push_back(s.slots[static_cast<size_t>(r)]);
+    for (int u : p.unknowns) part.variables.push_back(s.variables[static_cast<size_t>(u)]);
+    return part;
+}
+
+// One block of the model's rules as block_newton sees it.
+class ModelBlock : public BlockEquations {
+public:
+    ModelBlock(const ModelStructure& s, const Incidence& byUnknown, std::vector<int>& localOf, const int* rules,
+               int count, const Matching& m)
+        : s_(s), rules_(rules, rules + count), localOf_(localOf) {
+        for (int i = 0; i < count; ++i) localOf_[static_cast<size_t>(rules_[static_cast<size_t>(i)])] = i;
+        start_.push_back(0);
+        for (int r : rules_) {
+            int u = m.unknownOf[static_cast<size_t>(r)];
+            values_.push_back(s.variables[static_cast<size_t>(u)]->value);
+            for (int k = byUnknown.start[static_cast<size_t>(u)]; k < byUnknown.start[static_cast<size_t>(u) + 1]; ++k) {
+                int local = localOf_[static_cast<size_t>(byUnknown.unknown[static_cast<size_t>(k)])];
+                if (local >= 0) rows_.push_back(local);
+            }
+            start_.push_back(static_cast<int>(rows_.size()));
+        }
+    }
+    ~ModelBlock() override {
+        for (int r : rules_) localOf_[static_cast<size_t>(r)] = -1;
+    }
+    int size() const override { return static_cast<int>(rules_.size()); }
+    void set(int j, double x) override {
+        Value* v = values_[static_cast<size_t>(j)];
+        v->number = x;
+        v->type = VALUE_GUESS;
+    }
+    bool residual(int i, double* f) override {
+        return rule_residual(s_, rules_[static_cast<size_t>(i)], f, &aborted_by_break);
+    }
+    const std::vector<int>& column_start() const override { return start_; }
+    const std::vector<int>& column_rows() const override { return rows_; }
+    const std::vector<Value*>& values() const { return values_; }
+
+private:
+    const ModelStructure& s_;
+    std::vector<int> rules_;
+    std::vector<int>& localOf_;
+    std::vector<Value*> values_;
+    std::vector<int> start_, rows_;
+};
+
+BlockEntry entry_of(const ModelStructure& s, const Matching& m, const int* rules, int count) {
+    BlockEntry entry;
+    for (int i = 0; i < count; ++i) {
+        entry.slots.push_back(s.slots[static_cast<size_t>(rules[i])]);
+        entry.unknowns.push_back(s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])])]);
+    }
+    std::sort(entry.slots.begin(), entry.slots.end());
+    return entry;
+}
+
+// Solves one block; true when it was solved (its unknowns then hold guesses).
+bool solve_one(const ModelStructure& s, const Incidence& byUnknown, std::vector<int>& localOf, const Matching& m,
+               const int* rules, int count, const std::vector<UserGuess>& guesses, BlockEntry& entry) {
+    auto started = Clock::now();
+    if (count == 1) {
+        Value* v = s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[0])])]->value;
+        if (rule_inverse(s, rules[0], v)) {
+            v->type = VALUE_GUESS;
+            entry.method = BLOCK_INVERSE;
+            entry.seconds = seconds_since(started);
+            return true;
+        }
+    }
+    ModelBlock block(s, byUnknown, localOf, rules, count, m);
+    std::vector<double> x;
+    for (const Variable* var : entry.unknowns) x.push_back(start_value(var, guesses));
+    BlockOutcome out = solve_block(block, x, break_pressed);
+    entry.method = out.method;
+    entry.iterations = out.iterations;
+    entry.residual = out.residual;
+    entry.failure = out.failure;
+    entry.seconds = seconds_since(started);
+    if (out.failure == BLOCK_OK) return true;
+    for (Value* v : block.values()) v->type = VALUE_UNKNOWN;
+    return false;
+}
+
+// Every value the blocks found is held while the direct solver checks every
+// rule; afterwards they are computed values. 1 when every rule holds.
+int final_check(const std::vector<Value*>& found) {
+    int result = direct_solve();
+    for (Value* v : found)
+        if (v->type == VALUE_GUESS) v->type = VALUE_COMPUTED;
+    if (!result) {
+        // The rule that failed marks the values the blocks found, too.
+        int last = sheet_recount(rule_sheet);
+        for (int i = 0; i <= last; ++i)
+            if (auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, i)); row && row->status > 0 && row->status != ERR_ABORTED)
+                mark_rule_values(row, row->status);
+    }
+    return result;
+}
+
+int count_satisfied() {
+    int n = 0;
+    int last = sheet_recount(rule_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, i)); row && row->status == RULE_SATISFIED) ++n;
+    return n;
+}
+
+int stop_for_break(const std::vector<UserGuess>& guesses) {
+    reset_rules();
+    last_rule_error = ERR_ABORTED;
+    give_back_guesses(guesses);
+    return 0;
+}
+
+}  // namespace
+
+int block_solve() {
+    block_report_clear();
+    last_blocks.ran = 1;
+    aborted_by_break = false;
+    std::vector<UserGuess> guesses = take_user_guesses();
+    if (!direct_solve()) {
+        give_back_guesses(guesses);
+        return 0;
+    }
+    last_blocks.directRules = count_satisfied();
+    auto started = Clock::now();
+    ModelStructure s = model_structure();
+    if (s.incidence.rules == 0) {
+        give_back_guesses(guesses);
+        return 1;
+    }
+    Matching m = maximum_matching(s.incidence);
+    StructuralDiagnosis d = diagnose_structure(s.incidence, m);
+    for (const auto& p : d.over) last_blocks.over.push_back(part_of(s, p));
+    for (const auto& p : d.under) last_blocks.under.push_back(part_of(s, p));
+    if (d.ill_posed()) {
+        last_blocks.structureSeconds = seconds_since(started);
+        give_back_guesses(guesses);
+        return 0;
+    }
+    BlockOrder order = block_order(s.incidence, m);
+    Incidence byUnknown = incidence_transposed(s.incidence);
+    last_blocks.structureSeconds = seconds_since(started);
+    std::vector<int> localOf(static_cast<size_t>(s.incidence.rules), -1);
+    std::vector<Value*> found;
+    for (int b = 0; b < order.blocks(); ++b) {
+        const int* rules = order.rule.data() + order.start[static_cast<size_t>(b)];
+        int count = order.start[static_cast<size_t>(b) + 1] - order.start[static_cast<size_t>(b)];
+        BlockEntry entry = entry_of(s, m, rules, count);
+        bool solved = solve_one(s, byUnknown, localOf, m, rules, count, guesses, entry);
+        last_blocks.blocks.push_back(std::move(entry));
+        if (aborted_by_break || solver_break_pending()) return stop_for_break(guesses);
+        if (!solved) {
+            last_blocks.failed = b;
+            break;
+        }
+        for (int i = 0; i < count; ++i)
+            found.push_back(s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])])]->value);
+    }
+    int result = final_check(found);
+    give_back_guesses(guesses);
+    return last_blocks.failed >= 0 ? 0 : result;
+}
+
+const char* block_method_name(int method) {
+    switch (method) {
+    case BLOCK_INVERSE: return "inverse";
+    case BLOCK_SPARSE_NEWTON: return "sparse Newton";
+    case BLOCK_TRUST_REGION: return "trust region";
+    default: return "Newton";
+    }
+}
