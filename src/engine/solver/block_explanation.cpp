@@ -73,7 +73,8 @@ void explain_failed_block(std::vector<std::string>& lines, bool batch) {
     if (last_blocks.failed == 1) lines.push_back("The block before it kept its values.");
     if (last_blocks.failed > 1)
         lines.push_back("The " + std::to_string(last_blocks.failed) + " blocks before it kept their values.");
-    std::string advice = "Give " + listed(names_of(b.unknowns)) + " starting values nearer a solution";
+    std::string advice = "Give " + listed(names_of(b.unknowns)) +
+                         (b.unknowns.size() == 1 ? " a starting value" : " starting values") + " nearer a solution";
     advice += batch ? " (--guess NAME=VALUE)" : " (a First Guess on the variable's subsheet)";
     lines.push_back(advice + ", or check that the rules have one.");
 }
