@@ -109,6 +109,8 @@ std::string session_cp437(const std::string& utf8) {
 }
 
 bool session_start() {
+    // Batch mode knows no size limits but memory's.
+    large_models = 1;
     display_hooks_reset();
     solver_hooks_reset();
     if (!work_objects_init() || !sheets_init() || !init_rule_language()) return false;
@@ -173,7 +175,7 @@ bool session_enter_input(Variable* variable, const std::string& text, std::strin
     push_spare_view();
     current_view->sheet = variable_sheet;
     current_view->formMode = 0;
-    current_view->row = static_cast<int16_t>(row);
+    current_view->row = row;
     current_view->column = INPUT_COLUMN;
     int result = accept_text(entry);
     pop_spare_view();
@@ -241,6 +243,7 @@ bool session_read_configuration(std::string& error) {
     bool valid = read_configuration_file(nullptr) != 0;
     robust_chosen = robust_iteration != 0;
     blocks_chosen = block_solving != 0;
+    large_models = 1;  // "L: N" speaks for the full-screen program only
     if (!valid) error = message_of(MSG_INVALID_CONFIGURATION);
     return valid;
 }

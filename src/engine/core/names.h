@@ -1,5 +1,8 @@
 // Interned names: every variable name, unit name and symbolic value is stored
 // once in a 32-bucket hash table and compared by identity afterwards.
+// While large models are on and the table holds more than a few hundred
+// names, lookups go through an index of their own that grows with the
+// table (the entries stay where they are, so a name's pointer never changes).
 #pragma once
 
 #include "engine/core/text.h"
@@ -40,3 +43,8 @@ void append_name(const NameEntry* entry, TextBuffer* b, int width);
 
 // Forgets every name (test isolation; entries are not freed one by one).
 void names_reset();
+
+// A hash of a name's text for the index of a large table (text_hash spreads
+// similar names such as x1 ... x20000 poorly); blanks at the end do not
+// count, as they do not when names are compared.
+unsigned name_text_hash(const unsigned char* data, int length);

@@ -3,6 +3,8 @@
 // A Variable is the variable sheet's row object and also the record kept in
 // the VariableTable, a 32-bucket hash table keyed by interned name. Once a
 // variable has a name it is in the table for good: rules refer to it by name.
+// With large models on and more than a few hundred variables, finding one
+// goes through an index of its own that grows with the table.
 #pragma once
 
 #include "engine/core/names.h"

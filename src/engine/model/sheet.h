@@ -56,7 +56,7 @@ struct FieldDescriptor {
 
 // A cursor a class remembers for the upper (or only) window and the lower one.
 struct SavedCursor {
-    int16_t row;
+    int32_t row;
     int16_t formMode;
     int16_t column;
 };
@@ -90,14 +90,20 @@ struct SheetClass {
     void (*fieldTitle)(int isFormField, int index, TextBuffer* text);
 };
 
-constexpr int ROW_SLOTS = 32;
-constexpr int RULE_ROW_LIMIT = 16;  // the rule sheet holds at most 16 rules
+// The row limits live with the large-models setting (model_limits.h):
+// ROW_SLOTS and RULE_ROW_LIMIT are the limits while it is off.
+#include "engine/model/model_limits.h"
 
 // The rows of a sheet. Empty slots between used ones are allowed; `last` may
 // be stale after a slot was cleared, so counts go through sheet_recount.
+// The first ROW_SLOTS slots are kept inside the record; a sheet that needs
+// more (large models) moves them to a block of its own that doubles as it
+// grows, so a small sheet costs what it always did.
 struct RowArray {
-    int16_t last;  // index of the last used slot, -1 when empty
-    void* slots[ROW_SLOTS];
+    int32_t last;      // index of the last used slot, -1 when empty
+    int32_t capacity;  // slots that `slots` holds: ROW_SLOTS, or more once grown
+    void** slots;      // inlineSlots, or a grown block from the arena
+    void* inlineSlots[ROW_SLOTS];
 };
 
 struct Sheet {
@@ -112,14 +118,14 @@ struct Sheet {
 // One window's view of a sheet (plus one per subsheet entered over it).
 struct SheetView {
     SheetView* below;        // the view this one was pushed over; null for a window's base view
+    int32_t row;             // cursor row (table mode) or cursor form field (form mode)
+    int32_t firstRow;        // first row on screen
     int16_t top;             // first screen line of the window (2 or 13)
     int16_t height;          // screen lines of the window (22, or 11 each for two)
-    int16_t row;             // cursor row (table mode) or cursor form field (form mode)
     int16_t formMode;        // 1 while the view shows the subject's form fields
     int16_t column;          // cursor column (table mode)
     int16_t firstFormField;  // first form field on screen
     int16_t headerLines;     // lines between the title line and the first row line
-    int16_t firstRow;        // first row on screen
     Sheet* sheet;
 };
 
@@ -190,12 +196,21 @@ Sheet* make_sheet(SheetClass* sheetClass, void* subject, RowArray* rows);
 
 // A new empty RowArray (last -1); null when memory is short.
 RowArray* make_row_array();
+// Frees a RowArray from make_row_array and its grown slot block (not the
+// row objects); null is ignored.
+void free_row_array(RowArray* rows);
 
 // Frees an unlettered sheet made by make_sheet (not its rows or subject).
 void free_sheet(Sheet* sheet);
 
-// 16 on the rule sheet, 32 elsewhere.
+// The rows a sheet may hold: with large models off 16 on the rule sheet and
+// 32 elsewhere, with it on LARGE_ROW_LIMIT everywhere (model_limits.h).
 int row_limit(const Sheet* sheet);
+
+// Makes room for `count` slots (index 0 to count-1) in the sheet's rows.
+// Returns 1, or 0 (the sheet unchanged) for a null RowArray, a count above
+// the sheet's row limit, or when memory is short.
+int sheet_reserve_rows(Sheet* sheet, int count);
 
 // ---- Rows of a sheet (a null RowArray behaves as an empty one) ---------------
 
@@ -204,11 +219,14 @@ int sheet_recount(Sheet* sheet);
 // The object in the slot, or null when the index is above `last` or negative.
 void* sheet_get_row(const Sheet* sheet, int index);
 // Stores the object (null clears the slot); refused for a null RowArray, an
-// index outside 0..31, or 16 and above on the rule sheet. Returns 1 when stored.
+// index outside 0..row_limit-1, or when the rows must grow and memory is
+// short (the sheet then unchanged). Returns 1 when stored.
 int sheet_set_row(Sheet* sheet, void* object, int index);
 // Moves rows index..last down by count, clears index+1..index+count-1 and puts
-// the object (null leaves it empty) at index. Callers check the row limit first.
-void sheet_insert_rows(Sheet* sheet, void* object, int index, int count);
+// the object (null leaves it empty) at index. Callers check the row limit
+// first. Returns 1, or 0 with the sheet unchanged when the rows had to grow
+// and memory is short (or the arguments are out of range).
+int sheet_insert_rows(Sheet* sheet, void* object, int index, int count);
 // Takes rows index..index+count-1 out, closing the gap; returns the object that
 // was at index. Frees nothing. Nothing changes when index is above `last`.
 void* sheet_remove_rows(Sheet* sheet, int index, int count);
@@ -233,7 +251,7 @@ int store_in_current_row(void* object);
 
 // Puts a variable the parser met on the variable sheet: while auto_listing is
 // on and the variable is not yet listed, it goes to `last` + 1 (refused past
-// slot 31) and, when `redraw` is not 0, the rows showing it are redrawn.
+// the sheet's row limit) and, when `redraw` is not 0, the rows showing it are redrawn.
 // Returns the variable's row number (index + 1) when it was already listed,
 // else 0.
 int list_variable(Variable* variable, int redraw);

@@ -45,6 +45,7 @@ int write_window_lines(FileHandle* file, TextBuffer* line, LineWriter write);
 // Reads the window lines (the reader stands on the first "%" line).
 void read_window_lines(ModelReader* reader);
 
-// A decimal integer with an optional sign at the cursor, kept within 16
-// bits; `found` is 0 when no digit was there.
+// A decimal integer with an optional sign at the cursor, kept within
+// DECIMAL_CAP (far above any row number); `found` is 0 when no digit was there.
+constexpr long DECIMAL_CAP = 999999999;
 int read_decimal(TextBuffer* text, int* found);

@@ -149,7 +149,7 @@ void read_record(ModelReader* reader, Sheet* sheet, bool merging) {
         reader->outcome = static_cast<int16_t>(outcome);
         return;
     }
-    current_view->row = static_cast<int16_t>(index);
+    current_view->row = index;
     current_view->formMode = 0;
     read_record_fields(reader, sheet, index);
 }
@@ -233,7 +233,7 @@ int read_decimal(TextBuffer* text, int* found) {
     *found = 0;
     while (text->cursor < text->length && text->data[text->cursor] >= '0' && text->data[text->cursor] <= '9') {
         value = value * 10 + (text->data[text->cursor] - '0');
-        if (value > 32767) value = 32767;
+        if (value > DECIMAL_CAP) value = DECIMAL_CAP;
         *found = 1;
         text_advance(text);
     }

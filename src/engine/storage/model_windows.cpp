@@ -18,8 +18,8 @@ constexpr int MAX_VIEW_DEPTH = 16;
 
 void append_view_fields(TextBuffer* line, const SheetView* view) {
     text_append_char(line, view->formMode ? 't' : 'f');
-    const int16_t numbers[] = {view->row, view->column, view->firstFormField, view->headerLines, view->firstRow};
-    for (int16_t number : numbers) {
+    const int numbers[] = {view->row, view->column, view->firstFormField, view->headerLines, view->firstRow};
+    for (int number : numbers) {
         text_append_char(line, ',');
         text_append_int(line, number);
     }
@@ -72,13 +72,13 @@ int read_view_fields(SheetView* view, TextBuffer* text) {
     view->formMode = static_cast<int16_t>(form);
     int row_count = cursor_limit(view);
     int row = clamp(numbers[0], 0, row_count - 1);
-    view->row = static_cast<int16_t>(row);
+    view->row = row;
     view->column = static_cast<int16_t>(clamp(numbers[1], 0, sheetClass->columnCount - 1));
     view->firstFormField = static_cast<int16_t>(clamp(numbers[2], 0, sheetClass->formFieldCount));
-    view->headerLines = static_cast<int16_t>(numbers[3] < 1 ? 1 : numbers[3]);
+    view->headerLines = static_cast<int16_t>(clamp(numbers[3], 1, 32767));
     // A first row that would put the cursor above the window, or rows
     // before the first, is pulled back to the cursor row.
-    view->firstRow = static_cast<int16_t>(clamp(numbers[4], 0, row));
+    view->firstRow = clamp(numbers[4], 0, row);
     if (!cursor_on_screen(view)) lay_out(view);
     return 1;
 }

@@ -27,6 +27,22 @@ namespace {
 constexpr uint8_t CTRL_Z = 0x1A;
 constexpr const char* HELP_FILE_NAME = "ZAVRIN.HLP";
 
+// Bytes read ahead of the line reader for one handle, so that a model file
+// of a hundred thousand lines costs a few dozen reads, not two system
+// calls a line. While it holds a handle, the host's file position runs
+// ahead of the handle's: `position` is where the next line starts, and
+// file_tell, file_seek, writing and closing put the two back in step.
+struct ReadAhead {
+    const FileHandle* file = nullptr;  // null when it holds nothing
+    off_t position = 0;
+    std::vector<uint8_t> data;
+    std::size_t at = 0;   // data[at, end) are the bytes from `position` on
+    std::size_t end = 0;
+    bool ended = false;   // the host had no more bytes
+};
+ReadAhead ahead;
+constexpr std::size_t READ_AHEAD_BYTES = 64 * 1024;
+
 // After the current directory: beside the executable (a build tree), then
 // the installed data directory relative to it.
 const char* help_dirs[2] = {program_directory(), installed_data_directory()};
@@ -78,6 +94,7 @@ int open_help_elsewhere() {
 }
 
 int opened(FileHandle* file, int fd) {
+    if (ahead.file == file) ahead.file = nullptr;
     file->handle = fd;
     file->kind = FileKind::Disk;
     return succeed(file);
@@ -146,6 +163,7 @@ int open_text(FileHandle* file, int access) {
             return fail(file, FILE_ERR_SOFTWARE);
     }
     if (fd < 0) return fail(file, file_error_from_errno(errno));
+    if (ahead.file == file) ahead.file = nullptr;
     file->handle = fd;
     file->kind = FileKind::Disk;
     return succeed(file);
@@ -182,26 +200,61 @@ bool write_all(int fd, const uint8_t* bytes, long count) {
     return true;
 }
 
+
+// Drops what was read ahead for the handle (all handles when null),
+// moving the host's file position back to where the reader stands.
+void settle_read_ahead(const FileHandle* file) {
+    if (!ahead.file || (file && ahead.file != file)) return;
+    if (ahead.file->handle >= 0) lseek(ahead.file->handle, ahead.position, SEEK_SET);
+    ahead.file = nullptr;
+}
+
+// At least `want` bytes from the reader's position in ahead.data (fewer at
+// the end of the file): true, or false on a read error.
+bool fill_read_ahead(FileHandle* file, std::size_t want) {
+    if (ahead.file != file) {
+        settle_read_ahead(nullptr);
+        off_t start = lseek(file->handle, 0, SEEK_CUR);
+        if (start < 0) return false;
+        ahead.file = file;
+        ahead.position = start;
+        ahead.at = ahead.end = 0;
+        ahead.ended = false;
+    }
+    if (ahead.end - ahead.at >= want || ahead.ended) return true;
+    std::memmove(ahead.data.data(), ahead.data.data() + ahead.at, ahead.end - ahead.at);
+    ahead.end -= ahead.at;
+    ahead.at = 0;
+    std::size_t room = want > READ_AHEAD_BYTES ? want : READ_AHEAD_BYTES;
+    if (ahead.data.size() < room) ahead.data.resize(room);
+    long got = read_some(file->handle, ahead.data.data() + ahead.end, static_cast<long>(ahead.data.size() - ahead.end));
+    if (got < 0) {
+        settle_read_ahead(file);
+        return false;
+    }
+    if (static_cast<std::size_t>(got) < ahead.data.size() - ahead.end) ahead.ended = true;
+    ahead.end += static_cast<std::size_t>(got);
+    return true;
+}
+
 int read_disk_line(FileHandle* file, uint8_t* buffer, int capacity) {
-    off_t start = lseek(file->handle, 0, SEEK_CUR);
-    if (start < 0) return fail(file, FILE_ERR_IO);
     // Room for a whole line of `capacity` bytes and its CR LF.
-    static std::vector<uint8_t> raw;
-    raw.resize(static_cast<std::size_t>(capacity) + 2);
-    long got = read_some(file->handle, raw.data(), capacity + 2);
-    if (got < 0) return fail(file, FILE_ERR_IO);
+    std::size_t want = static_cast<std::size_t>(capacity) + 2;
+    if (!fill_read_ahead(file, want)) return fail(file, FILE_ERR_IO);
+    const uint8_t* raw = ahead.data.data() + ahead.at;
+    long got = static_cast<long>(ahead.end - ahead.at < want ? ahead.end - ahead.at : want);
     long i = 0;
     int stored = 0;
     enum { RUN_OUT, LINE_END, TOO_LONG } ending = RUN_OUT;
     while (i < got) {
-        uint8_t b = raw[static_cast<std::size_t>(i)];
+        uint8_t b = raw[i];
         if (b == CTRL_Z) break;  // the end of the file's text
         if (b == '\n') {
             ++i;
             ending = LINE_END;
             break;
         }
-        if (b == '\r' && i + 1 < got && raw[static_cast<std::size_t>(i + 1)] == '\n') {
+        if (b == '\r' && i + 1 < got && raw[i + 1] == '\n') {
             i += 2;
             ending = LINE_END;
             break;
@@ -213,7 +266,8 @@ int read_disk_line(FileHandle* file, uint8_t* buffer, int capacity) {
         buffer[stored++] = b;
         ++i;
     }
-    lseek(file->handle, start + i, SEEK_SET);
+    ahead.at += static_cast<std::size_t>(i);
+    ahead.position += i;
     if (ending == LINE_END) {
         file->error = FILE_ERR_NONE;
         return stored;
@@ -247,6 +301,7 @@ int read_search_entry(FileHandle* file, uint8_t* buffer, int capacity) {
 }
 
 void mark_closed(FileHandle* file) {
+    if (ahead.file == file) ahead.file = nullptr;
     file->handle = -1;
     file->kind = FileKind::Closed;
     file->replacing = REPLACE_NONE;
@@ -302,6 +357,7 @@ int file_open_host(FileHandle* file, int access, const char* path) {
     if (access != ACCESS_EXISTING) return open_for_writing(file, access, path);
     int fd = open_existing(path);
     if (fd < 0) return fail(file, file_error_from_errno(errno));
+    if (ahead.file == file) ahead.file = nullptr;
     file->handle = fd;
     file->kind = FileKind::Disk;
     return succeed(file);
@@ -342,6 +398,7 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     if (count < 0) count = 0;
     switch (file->kind) {
         case FileKind::Disk:
+            settle_read_ahead(file);
             if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2)) {
                 int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
                 if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
@@ -417,12 +474,14 @@ int file_delete(FileHandle* file) {
 
 long file_tell(FileHandle* file) {
     if (file->kind != FileKind::Disk) return 0;
+    if (ahead.file == file) return static_cast<long>(ahead.position);
     off_t at = lseek(file->handle, 0, SEEK_CUR);
     return at < 0 ? 0 : static_cast<long>(at);
 }
 
 int file_seek(FileHandle* file, long position) {
     if (file->kind != FileKind::Disk || position < 0) return fail(file, FILE_ERR_SOFTWARE);
+    if (ahead.file == file) ahead.file = nullptr;
     if (lseek(file->handle, position, SEEK_SET) < 0) return fail(file, file_error_from_errno(errno));
     return 1;
 }

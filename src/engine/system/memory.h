@@ -1,10 +1,15 @@
-// The program's heap: one fixed arena from which every model object is taken.
+// The program's heap: the arena from which every model object is taken.
 //
-// The arena has a compile-time size below 1000 KB, so that the status line's
-// free-memory figure, " LOW " and " OUT " mean what they meant on the old
-// machine, and a full arena answers "Out of memory" instead of growing.
-// Tests may shrink the arena or make the Nth allocation fail to reach every
-// out-of-memory path.
+// The arena starts as one block with a compile-time size below 1000 KB, so
+// that the status line's free-memory figure, " LOW " and " OUT " mean what
+// they meant on the old machine, and a full arena answers "Out of memory"
+// instead of growing. While large models are on (`large_models`,
+// model_limits.h), a full arena grows instead: it takes further chunks from
+// the host, each at least as large as all it holds already, until the
+// arena's bytes would pass HEAP_GROWTH_CEILING or the host refuses; only
+// then does an allocation fail. Chunks are kept until heap_reset.
+// Tests may shrink the arena, cap its growth or make the Nth allocation fail
+// to reach every out-of-memory path.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +17,8 @@
 
 // The arena's size in bytes.
 constexpr std::size_t HEAP_ARENA_BYTES = 600 * 1024;
+// The most the arena's chunks together may hold while large models are on.
+constexpr std::size_t HEAP_GROWTH_CEILING = std::size_t{1} << 30;
 
 // Whether the arena poisons what is not handed out (an AddressSanitizer
 // build), and the red zone it then keeps behind every block, which costs
@@ -45,18 +52,28 @@ T* alloc_record() {
 }
 
 // The number of free 256-byte blocks in the arena (the status line shows
-// this divided by 4 as kilobytes).
+// this divided by 4 as kilobytes). While large models are on this counts
+// the free space of every chunk plus what the arena may still grow by
+// before it reaches its ceiling: what could still be allocated if the host
+// gives the memory.
 std::size_t heap_free_blocks();
+
+// The bytes the arena's chunks hold together (the first block included).
+std::size_t heap_arena_bytes();
 
 // The number of allocations made since start (or since heap_reset); tests
 // use it to check that an operation allocates nothing.
 unsigned long heap_allocation_count();
 
-// Test hooks. heap_reset drops every block and makes the arena `bytes` long
-// (at most HEAP_ARENA_BYTES; 0 means the full size). heap_fail_after makes
-// the allocation after the next `n` fail (n < 0 turns this off).
+// Test hooks. heap_reset drops every block, gives the grown chunks back to
+// the host and makes the arena `bytes` long (at most HEAP_ARENA_BYTES; 0
+// means the full size); the growth ceiling returns to HEAP_GROWTH_CEILING.
+// heap_fail_after makes the allocation after the next `n` fail (n < 0 turns
+// this off). heap_limit_growth lowers the ceiling of the arena's bytes, as
+// a host that refuses memory would.
 void heap_reset(std::size_t bytes = 0);
 void heap_fail_after(long n);
+void heap_limit_growth(std::size_t bytes);
 
 // Byte ranges.
 // Returns the first occurrence of `byte` in [first, first+count), or nullptr.
@@ -68,6 +85,8 @@ int bytes_compare(const unsigned char* a, const unsigned char* b, long count);
 void bytes_fill(unsigned char* first, long count, unsigned char byte);
 
 // A stable, non-zero 32-bit handle for a block of the arena, and back. The
-// symbolic values of names are built from these handles.
+// symbolic values of names are built from these handles. The first block's
+// handles are offsets into it; each grown chunk takes the handles after the
+// chunks before it, so a handle never changes while its block lives.
 uint32_t heap_handle(const void* block);
 void* heap_block_at(uint32_t handle);
