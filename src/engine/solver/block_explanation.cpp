@@ -108,6 +108,14 @@ void explain_solved_blocks(std::vector<std::string>& lines) {
 std::vector<std::string> block_explanation(bool batch) {
     std::vector<std::string> lines;
     if (!last_blocks.ran) return lines;
+    if (!last_blocks.conditions.empty()) {
+        std::vector<std::string> numbers;
+        for (int n : numbers_of(last_blocks.conditions)) numbers.push_back(std::to_string(n));
+        lines.push_back(std::string(last_blocks.conditions.size() == 1 ? "The IF condition of rule " : "The IF conditions of rules ") +
+                        listed(numbers) + " depend on unknowns: the whole model was iterated (robust iteration), not "
+                        "by blocks.");
+        return lines;
+    }
     if (!last_blocks.over.empty() || !last_blocks.under.empty())
         explain_ill_posed(lines, batch);
     else if (last_blocks.failed >= 0)

@@ -11,6 +11,8 @@
 #include "engine/solver/block_newton.h"
 #include "engine/solver/block_order.h"
 #include "engine/solver/direct.h"
+#include "engine/solver/iterative.h"
+#include "engine/solver/trust_region.h"
 #include "engine/solver/matching.h"
 #include "engine/solver/solver_hooks.h"
 #include "engine/solver/structure.h"
@@ -173,6 +175,38 @@ int count_satisfied() {
     return n;
 }
 
+// The rules whose IF condition the direct solver could not decide: each may
+// or may not count, as the unknowns move, so the structure cannot be fixed
+// beforehand.
+std::vector<int> undetermined_conditions() {
+    std::vector<int> slots;
+    int last = sheet_recount(rule_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, i)); row && row->status == RULE_UNDETERMINED)
+            slots.push_back(i);
+    return slots;
+}
+
+// A model whose rules switch with the unknowns is iterated whole: every
+// unknown variable on the sheet starts from its starting value as a guess,
+// and the robust iteration (plain Newton, then the trust-region method)
+// moves them.
+int whole_model(const std::vector<UserGuess>& guesses) {
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last; ++i) {
+        auto* var = static_cast<Variable*>(sheet_get_row(variable_sheet, i));
+        if (!var || value_known(var->value)) continue;
+        var->value->number = start_value(var, guesses);
+        var->value->type = VALUE_GUESS;
+    }
+    int16_t robust = robust_iteration;
+    robust_iteration = 1;
+    int result = iterative_solve();
+    robust_iteration = robust;
+    if (!result) give_back_guesses(guesses);
+    return result;
+}
+
 int stop_for_break(const std::vector<UserGuess>& guesses) {
     reset_rules();
     last_rule_error = ERR_ABORTED;
@@ -192,6 +226,8 @@ int block_solve() {
         return 0;
     }
     last_blocks.directRules = count_satisfied();
+    last_blocks.conditions = undetermined_conditions();
+    if (!last_blocks.conditions.empty()) return whole_model(guesses);
     auto started = Clock::now();
     ModelStructure s = model_structure();
     if (s.incidence.rules == 0) {

@@ -16,6 +16,11 @@
 // more with the values found held fixed: every rule is checked, so "solved"
 // means every rule holds; the values found are then computed values
 // (origin "computed").
+//
+// A model with rules whose IF condition the direct solver cannot decide has
+// no fixed structure: such a rule counts or not as the unknowns move. It is
+// iterated whole instead, by the robust iteration, with every unknown on
+// the variable sheet as a guess starting from its starting value.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +51,9 @@ struct BlockReport {
     std::vector<BlockEntry> blocks;      // in solve order, up to the one that failed
     int failed = -1;        // index of the failing block, or -1
     double structureSeconds = 0.0;       // matching and ordering
+    // The rules whose IF condition the direct solver left undetermined: when
+    // there are any, the whole model was iterated instead (robust iteration).
+    std::vector<int> conditions;
 };
 
 extern BlockReport last_blocks;

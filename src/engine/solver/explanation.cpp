@@ -449,7 +449,8 @@ Explanation explain_last_solve(ExplainFace reader) {
     // succeeded, says so in its own words; an incomplete one adds its blocks.
     std::vector<std::string> blocks = block_explanation(in_batch());
     bool stopped = last_blocks.failed >= 0 || !last_blocks.over.empty() || !last_blocks.under.empty();
-    if ((stopped || e.outcome == OUTCOME_SOLVED) && !blocks.empty())
+    bool whole = !last_blocks.conditions.empty();  // iterated whole: its own explanation stands
+    if (!whole && (stopped || e.outcome == OUTCOME_SOLVED) && !blocks.empty())
         e.lines = blocks;
     else
         e.lines.insert(e.lines.end(), blocks.begin(), blocks.end());

@@ -12,6 +12,7 @@
 #include "engine/solver/solve_command.h"
 #include "engine/solver/solve_record.h"
 #include "engine/solver/solver_settings.h"
+#include "engine/solver/trust_region.h"
 
 namespace {
 
@@ -149,6 +150,25 @@ TEST_F(BlockSolveTest, AFailingBlockStopsTheChainAndEarlierBlocksKeepTheirValues
     EXPECT_TRUE(has_line("Block 2 of the solve by blocks failed: no convergence.")) << lines();
     EXPECT_TRUE(has_line("The block before it kept its values.")) << lines();
     EXPECT_EQ(last_solve.outcome, OUTCOME_RULES_FAILED);
+}
+
+TEST_F(BlockSolveTest, RulesThatSwitchWithTheUnknownsAreIteratedWhole) {
+    // The helical valley: which rule gives t depends on the sign of x1.
+    rule("IF x1 > 0 THEN t = ATAN(x2/x1)/(2*PI())");
+    rule("IF x1 < 0 THEN t = ATAN(x2/x1)/(2*PI()) + 0.5");
+    rule("10*(x3 - 10*t) = 0");
+    rule("10*(SQRT(x1^2 + x2^2) - 1) = 0");
+    rule("x3 = 0");
+    set("x1", -1, VALUE_GUESS);
+    set("x2", 0, VALUE_GUESS);
+    ASSERT_EQ(solve_by_blocks({"x1", "x2", "x3", "t"}), 1);
+    EXPECT_NEAR(num("x1"), 1.0, 1e-5);
+    EXPECT_NEAR(num("x2"), 0.0, 1e-5);
+    EXPECT_EQ(last_blocks.conditions, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(has_line("The IF conditions of rules 1 and 2 depend on unknowns: the whole model was iterated "
+                         "(robust iteration), not by blocks."))
+        << lines();
+    EXPECT_EQ(robust_iteration, 0);  // the setting itself is left as it was
 }
 
 // ---- The method on its own ----
