@@ -123,12 +123,21 @@ const NameEntry* report_value(Variable* v, VariableReport& r) {
 
 namespace {
 
-// The row (from 1) of the failed rule whose values include this one, 0 for none.
-int failed_rule_of(const Value* value) {
+// The slots of the rules that failed (a solve leaves at most a few).
+std::vector<int> failed_slots() {
+    std::vector<int> slots;
     int last = sheet_recount(rule_sheet);
-    for (int slot = 0; slot <= last; ++slot) {
+    for (int slot = 0; slot <= last; ++slot)
+        if (auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot)); row && row->status > 0)
+            slots.push_back(slot);
+    return slots;
+}
+
+// The row (from 1) of the failed rule whose values include this one, 0 for
+// none; `failed` are the failed rules' slots, found once for all variables.
+int failed_rule_of(const Value* value, const std::vector<int>& failed) {
+    for (int slot : failed) {
         auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot));
-        if (!row || row->status <= 0) continue;
         for (const RuleNode* list : {row->condition ? row->condition->nodes : nullptr, row->compiled})
             for (const RuleNode* node = list; node; node = node->next) {
                 if (node->result == value) return slot + 1;
@@ -159,7 +168,9 @@ std::string value_origin(Variable* v) {
     }
 }
 
-VariableReport report_variable(Variable* v) {
+namespace {
+
+VariableReport report_with(Variable* v, const std::vector<int>& failed) {
     VariableReport r;
     r.name = name_text(v->name);
     r.status = drawn(draw_variable_status, v);
@@ -167,13 +178,18 @@ VariableReport report_variable(Variable* v) {
     r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
     r.unit = name_text(report_value(v, r));
     r.origin = value_origin(v);
-    r.failedRule = failed_rule_of(v->value);
+    r.failedRule = failed_rule_of(v->value, failed);
     return r;
 }
 
+}  // namespace
+
+VariableReport report_variable(Variable* v) { return report_with(v, failed_slots()); }
+
 std::vector<VariableReport> report_variables() {
     std::vector<VariableReport> out;
-    for (Variable* v : session_variables()) out.push_back(report_variable(v));
+    std::vector<int> failed = failed_slots();
+    for (Variable* v : session_variables()) out.push_back(report_with(v, failed));
     return out;
 }
 

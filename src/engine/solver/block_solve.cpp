@@ -221,14 +221,17 @@ int block_solve() {
     last_blocks.ran = 1;
     aborted_by_break = false;
     std::vector<UserGuess> guesses = take_user_guesses();
-    if (!direct_solve()) {
+    auto started = Clock::now();
+    int direct = direct_solve();
+    last_blocks.directSeconds = seconds_since(started);
+    if (!direct) {
         give_back_guesses(guesses);
         return 0;
     }
     last_blocks.directRules = count_satisfied();
     last_blocks.conditions = undetermined_conditions();
     if (!last_blocks.conditions.empty()) return whole_model(guesses);
-    auto started = Clock::now();
+    started = Clock::now();
     ModelStructure s = model_structure();
     if (s.incidence.rules == 0) {
         give_back_guesses(guesses);
@@ -246,6 +249,7 @@ int block_solve() {
     BlockOrder order = block_order(s.incidence, m);
     Incidence byUnknown = incidence_transposed(s.incidence);
     last_blocks.structureSeconds = seconds_since(started);
+    started = Clock::now();
     std::vector<int> localOf(static_cast<size_t>(s.incidence.rules), -1);
     std::vector<Value*> found;
     for (int b = 0; b < order.blocks(); ++b) {
@@ -262,7 +266,10 @@ int block_solve() {
         for (int i = 0; i < count; ++i)
             found.push_back(s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])])]->value);
     }
+    last_blocks.blocksSeconds = seconds_since(started);
+    started = Clock::now();
     int result = final_check(found);
+    last_blocks.checkSeconds = seconds_since(started);
     give_back_guesses(guesses);
     return last_blocks.failed >= 0 ? 0 : result;
 }

@@ -50,7 +50,10 @@ struct BlockReport {
     std::vector<BlockPart> over, under;  // the structural diagnosis
     std::vector<BlockEntry> blocks;      // in solve order, up to the one that failed
     int failed = -1;        // index of the failing block, or -1
-    double structureSeconds = 0.0;       // matching and ordering
+    double directSeconds = 0.0;          // block 0: the direct solver
+    double structureSeconds = 0.0;       // the structure, matching and ordering
+    double blocksSeconds = 0.0;          // every block
+    double checkSeconds = 0.0;           // the final check of every rule
     // The rules whose IF condition the direct solver left undetermined: when
     // there are any, the whole model was iterated instead (robust iteration).
     std::vector<int> conditions;

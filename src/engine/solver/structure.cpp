@@ -47,10 +47,12 @@ void forget_scratch(const ModelStructure& s, int r) {
 ModelStructure model_structure() {
     ModelStructure s;
     std::unordered_map<Value*, Variable*> variables;
+    variables.reserve(1024);
     for_each_variable([&variables](Variable* var) {
         if (var->value) variables[var->value] = var;
     });
     std::unordered_map<Variable*, int> index;
+    index.reserve(variables.size());
     int last = sheet_recount(rule_sheet);
     std::vector<Variable*> named;
     std::vector<int> unknowns;
@@ -73,6 +75,7 @@ ModelStructure model_structure() {
             continue;
         }
         s.rows.push_back(row);
+        s.equations.push_back(last_node_of(row->compiled));
         s.slots.push_back(slot);
         s.scratchStart.push_back(static_cast<int>(s.scratch.size()));
         incidence_add_rule(s.incidence, unknowns);
@@ -83,10 +86,10 @@ ModelStructure model_structure() {
 
 bool rule_residual(const ModelStructure& s, int r, double* residual, bool* aborted) {
     RuleRow* row = s.rows[static_cast<size_t>(r)];
-    RuleNode* equation = last_node_of(row->compiled);
+    RuleNode* equation = s.equations[static_cast<size_t>(r)];
     forget_scratch(s, r);
     equation->op = op_sub;
-    clear_eval_error();
+    if (eval_error) clear_eval_error();  // every evaluation here leaves none pending
     int code = propagate_nodes(row->compiled);
     equation->op = op_equation;
     if (code == ERR_ABORTED && aborted) *aborted = true;

@@ -20,6 +20,7 @@
 
 struct ModelStructure {
     std::vector<RuleRow*> rows;           // per rule of the system
+    std::vector<RuleNode*> equations;     // its equation node (the last)
     std::vector<int> slots;               // its rule-sheet slot
     std::vector<Variable*> variables;     // per unknown
     Incidence incidence;                  // the unknowns of each rule
