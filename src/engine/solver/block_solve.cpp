@@ -59,6 +59,58 @@ void give_back_guesses(const std::vector<UserGuess>& guesses) {
         }
 }
 
+// What the structure analysis found, kept between the solves of a table
+// while the same variables are given.
+struct Analysis {
+    std::vector<Value*> key;  // the given inputs it was made for
+    ModelStructure s;
+    Matching m;
+    StructuralDiagnosis d;
+    BlockOrder order;
+    Incidence byUnknown;
+    std::vector<double> previous;  // per unknown: the last solve's answer (empty: none)
+    bool valid = false;
+};
+
+bool reusing = false;
+Analysis kept;
+
+// The Values the user gave (inputs), in variable-sheet order.
+std::vector<Value*> given_inputs() {
+    std::vector<Value*> key;
+    int last = sheet_recount(variable_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (auto* var = static_cast<Variable*>(sheet_get_row(variable_sheet, i)); var && var->value->type == VALUE_INPUT)
+            key.push_back(var->value);
+    return key;
+}
+
+bool is_open_equation(const RuleRow* row) { return row && row->status == RULE_UNSATISFIED && row->compiled; }
+
+// True when the direct solver left exactly what the kept analysis describes:
+// its rules unsatisfied, its unknowns unknown, and no other rule unsatisfied.
+bool still_holds(const ModelStructure& s) {
+    for (const RuleRow* row : s.rows)
+        if (row->status != RULE_UNSATISFIED) return false;
+    for (const Variable* var : s.variables)
+        if (value_known(var->value)) return false;
+    size_t open = 0;
+    int last = sheet_recount(rule_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (is_open_equation(static_cast<RuleRow*>(sheet_get_row(rule_sheet, i)))) ++open;
+    return open == s.rows.size();
+}
+
+void analyse(Analysis& a) {
+    a.s = model_structure();
+    a.m = maximum_matching(a.s.incidence);
+    a.d = diagnose_structure(a.s.incidence, a.m);
+    a.order = a.d.ill_posed() ? BlockOrder{} : block_order(a.s.incidence, a.m);
+    a.byUnknown = incidence_transposed(a.s.incidence);
+    a.previous.clear();
+    a.valid = true;
+}
+
 double start_value(const Variable* var, const std::vector<UserGuess>& guesses) {
     for (const UserGuess& g : guesses)
         if (g.value == var->value) return g.number;
@@ -125,8 +177,10 @@ BlockEntry entry_of(const ModelStructure& s, const Matching& m, const int* rules
 }
 
 // Solves one block; true when it was solved (its unknowns then hold guesses).
-bool solve_one(const ModelStructure& s, const Incidence& byUnknown, std::vector<int>& localOf, const Matching& m,
-               const int* rules, int count, const std::vector<UserGuess>& guesses, BlockEntry& entry) {
+bool solve_one(const Analysis& a, std::vector<int>& localOf, const int* rules, int count,
+               const std::vector<UserGuess>& guesses, BlockEntry& entry) {
+    const ModelStructure& s = a.s;
+    const Matching& m = a.m;
     auto started = Clock::now();
     if (count == 1) {
         Value* v = s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[0])])]->value;
@@ -137,9 +191,12 @@ bool solve_one(const ModelStructure& s, const Incidence& byUnknown, std::vector<
             return true;
         }
     }
-    ModelBlock block(s, byUnknown, localOf, rules, count, m);
+    ModelBlock block(s, a.byUnknown, localOf, rules, count, m);
     std::vector<double> x;
-    for (const Variable* var : entry.unknowns) x.push_back(start_value(var, guesses));
+    for (int i = 0; i < count; ++i) {
+        auto u = static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])]);
+        x.push_back(a.previous.empty() ? start_value(s.variables[u], guesses) : a.previous[u]);
+    }
     BlockOutcome out = solve_block(block, x, break_pressed);
     entry.method = out.method;
     entry.iterations = out.iterations;
@@ -220,6 +277,7 @@ int block_solve() {
     block_report_clear();
     last_blocks.ran = 1;
     aborted_by_break = false;
+    std::vector<Value*> key = given_inputs();
     std::vector<UserGuess> guesses = take_user_guesses();
     auto started = Clock::now();
     int direct = direct_solve();
@@ -232,22 +290,28 @@ int block_solve() {
     last_blocks.conditions = undetermined_conditions();
     if (!last_blocks.conditions.empty()) return whole_model(guesses);
     started = Clock::now();
-    ModelStructure s = model_structure();
+    Analysis fresh;
+    Analysis& a = reusing ? kept : fresh;
+    if (!a.valid || a.key != key || !still_holds(a.s)) {
+        analyse(a);
+        a.key = key;
+    } else {
+        last_blocks.reused = 1;
+    }
+    const ModelStructure& s = a.s;
+    const Matching& m = a.m;
+    const BlockOrder& order = a.order;
     if (s.incidence.rules == 0) {
         give_back_guesses(guesses);
         return 1;
     }
-    Matching m = maximum_matching(s.incidence);
-    StructuralDiagnosis d = diagnose_structure(s.incidence, m);
-    for (const auto& p : d.over) last_blocks.over.push_back(part_of(s, p));
-    for (const auto& p : d.under) last_blocks.under.push_back(part_of(s, p));
-    if (d.ill_posed()) {
+    for (const auto& p : a.d.over) last_blocks.over.push_back(part_of(s, p));
+    for (const auto& p : a.d.under) last_blocks.under.push_back(part_of(s, p));
+    if (a.d.ill_posed()) {
         last_blocks.structureSeconds = seconds_since(started);
         give_back_guesses(guesses);
         return 0;
     }
-    BlockOrder order = block_order(s.incidence, m);
-    Incidence byUnknown = incidence_transposed(s.incidence);
     last_blocks.structureSeconds = seconds_since(started);
     started = Clock::now();
     std::vector<int> localOf(static_cast<size_t>(s.incidence.rules), -1);
@@ -256,7 +320,7 @@ int block_solve() {
         const int* rules = order.rule.data() + order.start[static_cast<size_t>(b)];
         int count = order.start[static_cast<size_t>(b) + 1] - order.start[static_cast<size_t>(b)];
         BlockEntry entry = entry_of(s, m, rules, count);
-        bool solved = solve_one(s, byUnknown, localOf, m, rules, count, guesses, entry);
+        bool solved = solve_one(a, localOf, rules, count, guesses, entry);
         last_blocks.blocks.push_back(std::move(entry));
         if (aborted_by_break || solver_break_pending()) return stop_for_break(guesses);
         if (!solved) {
@@ -271,7 +335,22 @@ int block_solve() {
     int result = final_check(found);
     last_blocks.checkSeconds = seconds_since(started);
     give_back_guesses(guesses);
-    return last_blocks.failed >= 0 ? 0 : result;
+    if (last_blocks.failed >= 0) return 0;
+    if (reusing && result) {  // the next row of the table starts from here
+        a.previous.resize(s.variables.size());
+        for (size_t u = 0; u < s.variables.size(); ++u) a.previous[u] = s.variables[u]->value->number;
+    }
+    return result;
+}
+
+void block_reuse_begin() {
+    kept = Analysis{};
+    reusing = true;
+}
+
+void block_reuse_end() {
+    kept = Analysis{};
+    reusing = false;
 }
 
 const char* block_method_name(int method) {

@@ -57,6 +57,7 @@ struct BlockReport {
     // The rules whose IF condition the direct solver left undetermined: when
     // there are any, the whole model was iterated instead (robust iteration).
     std::vector<int> conditions;
+    int16_t reused = 0;     // the structure of the solve before was used again
 };
 
 extern BlockReport last_blocks;
@@ -64,6 +65,14 @@ extern BlockReport last_blocks;
 // The solve command's method when block_solving is set: 1 when the model was
 // solved, 0 otherwise (the block report and the rules' statuses tell why).
 int block_solve();
+
+// Tables: between block_reuse_begin and block_reuse_end, the structure
+// found by one solve is used again by the next while the same variables are
+// given (and the direct solver leaves the same rules and unknowns), and each
+// block starts from the last solve's answer instead of the starting values.
+// A solve that failed leaves the starting values as they were.
+void block_reuse_begin();
+void block_reuse_end();
 
 // Forgets the report (the solve command begins with this).
 void block_report_clear();

@@ -171,6 +171,39 @@ TEST_F(BlockSolveTest, RulesThatSwitchWithTheUnknownsAreIteratedWhole) {
     EXPECT_EQ(robust_iteration, 0);  // the setting itself is left as it was
 }
 
+TEST_F(BlockSolveTest, ATableKeepsTheStructureAndStartsFromTheRowBefore) {
+    rule("x^2 + y^2 = r^2");
+    rule("x - y = d");
+    set("r", 5);
+    set("d", 1);
+    listed("x");
+    listed("y");
+    block_reuse_begin();
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_EQ(last_blocks.reused, 0);
+    int first = last_blocks.blocks.at(0).iterations;
+    EXPECT_GT(first, 2);
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);  // the same row again: it starts at its answer
+    EXPECT_EQ(last_blocks.reused, 1);
+    EXPECT_EQ(last_blocks.blocks.at(0).iterations, 0);
+    set("d", 1.1);
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_EQ(last_blocks.reused, 1);
+    EXPECT_LT(last_blocks.blocks.at(0).iterations, first);
+    EXPECT_NEAR(num("x") - num("y"), 1.1, 1e-9);
+    // Other givens: the structure is found again.
+    reset_all_values();
+    var("y")->value->number = 3;
+    var("y")->value->type = VALUE_INPUT;
+    var("d")->value->type = VALUE_UNKNOWN;
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_EQ(last_blocks.reused, 0);
+    block_reuse_end();
+    // Outside a table nothing is kept.
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_EQ(last_blocks.reused, 0);
+}
+
 // ---- The method on its own ----
 
 // Broyden's tridiagonal function: (3 - 2 x_i) x_i - x_(i-1) - 2 x_(i+1) + 1.
