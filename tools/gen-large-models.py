@@ -71,7 +71,7 @@ def units(rules, inputs):
         q = (j * 13 + 5) % inputs + 1
         c = 0.5 + j / 4096
         values["y%d" % j] = metres["a%d" % p] + metres["a%d" % q] * c
-        variables.append(("y%d" % j, [("u", "m")]))
+        variables.append(("y%d" % j, [("u", "m"), ("d", "m")]))
         text.append("y%d = a%d + a%d * %r" % (j, p, q, c))
     return variables, unit_rows, text, values
 

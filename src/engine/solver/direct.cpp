@@ -3,12 +3,13 @@
 
 #include "engine/eval/kernel.h"
 #include "engine/model/sheet.h"
+#include "engine/solver/direct_queue.h"
 #include "engine/solver/indeterminate.h"
 #include "engine/solver/iterative.h"
 #include "engine/solver/solver_hooks.h"
 
 int16_t last_rule_error = 0;
-int16_t direct_pass_count = 0;
+int32_t direct_pass_count = 0;
 
 namespace {
 
@@ -161,12 +162,19 @@ int direct_solve() {
     reset_rules();
     int result = 1;
     direct_pass_count = 0;
+    // Each pass visits, in sheet order, the rules that a change may have
+    // set going (all of them in the first); the others would do nothing.
+    queue_start(last);
     for (bool progress = true; progress && result;) {
         progress = false;
         ++direct_pass_count;
-        for (int i = 0; i <= last; ++i) {
+        if (!queue_next_pass()) break;
+        for (int i = queue_take(); i >= 0; i = queue_take()) {
             auto* row = static_cast<RuleRow*>(rule_slots()[i]);
-            if (!propagate_rule(row)) continue;
+            queue_before(i);
+            int acted = propagate_rule(row);
+            queue_after(i, acted && row->status <= RULE_UNSATISFIED_ALT);
+            if (!acted) continue;
             if (note_rule_error(row)) {
                 result = 0;
                 break;

@@ -4,8 +4,9 @@
 // of its values from the others. The solver visits the rules in rule-sheet
 // order and the nodes of each rule in list order, again and again, until a
 // whole pass changes nothing or a rule fails. A value computed by one node is
-// at once seen by every node sharing its Value, in any rule. Propagation
-// allocates nothing.
+// at once seen by every node sharing its Value, in any rule. A pass skips
+// the rules that nothing new could set going (direct_queue.h), with the same
+// outcome as visiting them. Propagation allocates nothing from the arena.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 extern int16_t last_rule_error;
 // The passes over the rules the last direct_solve made (the last one being
 // the pass that changed nothing, unless a rule failed).
-extern int16_t direct_pass_count;
+extern int32_t direct_pass_count;
 
 // Resets every rule, then propagates over all rules. Returns 1 when no rule
 // failed (unknowns may remain), 0 when one did (its status tells why, and its

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/format.h"
 #include "engine/core/text.h"
@@ -86,6 +88,11 @@ std::string joined(const std::vector<const Variable*>& vars) {
 
 std::string rule_line(int slot) { return "Rule " + std::to_string(slot + 1) + ": " + text_of(rule_at(slot)->text); }
 
+// Where each variable's Value stands in the list ordered_variables made
+// last (every explanation starts from a fresh list), so that finding a
+// rule's variables does not search twenty thousand variables per rule.
+std::unordered_map<const Value*, std::vector<size_t>> value_positions;
+
 // The variables in the order a user sees them: the variable sheet's rows,
 // then variables the rules name that are no longer on the sheet.
 std::vector<const Variable*> ordered_variables() {
@@ -93,10 +100,19 @@ std::vector<const Variable*> ordered_variables() {
     int last = sheet_recount(variable_sheet);
     for (int i = 0; i <= last; ++i)
         if (auto* var = static_cast<const Variable*>(sheet_get_row(variable_sheet, i))) vars.push_back(var);
-    for_each_variable([&vars](const Variable* var) {
-        if (std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
+    std::unordered_set<const Variable*> listed(vars.begin(), vars.end());
+    for_each_variable([&vars, &listed](const Variable* var) {
+        if (listed.insert(var).second) vars.push_back(var);
     });
+    value_positions.clear();
+    for (size_t i = 0; i < vars.size(); ++i) value_positions[vars[i]->value].push_back(i);
     return vars;
+}
+
+// The first place of the variable in that list.
+size_t position_of(const Variable* var) {
+    auto found = value_positions.find(var->value);
+    return found == value_positions.end() ? static_cast<size_t>(-1) : found->second.front();
 }
 
 void collect_values(const RuleNode* first, std::vector<const Value*>& values) {
@@ -113,9 +129,17 @@ std::vector<const Variable*> rule_variables(const RuleRow* row, const std::vecto
     std::vector<const Value*> values;
     if (row->condition) collect_values(row->condition->nodes, values);
     collect_values(row->compiled, values);
+    std::unordered_set<const Value*> seen;
+    std::vector<size_t> places;
+    for (const Value* value : values) {
+        if (!seen.insert(value).second) continue;
+        auto found = value_positions.find(value);
+        if (found != value_positions.end()) places.insert(places.end(), found->second.begin(), found->second.end());
+    }
+    std::sort(places.begin(), places.end());
     std::vector<const Variable*> found;
-    for (const Variable* var : all)
-        if (std::find(values.begin(), values.end(), var->value) != values.end() && test(var->value)) found.push_back(var);
+    for (size_t place : places)
+        if (const Variable* var = all[place]; test(var->value)) found.push_back(var);
     return found;
 }
 
@@ -215,6 +239,7 @@ std::string indeterminate_line(int slot, const RuleRow* row, const std::vector<c
 void explain_unknowns(Lines& lines) {
     std::vector<const Variable*> all = ordered_variables();
     std::vector<const Variable*> unknown;
+    std::unordered_set<const Variable*> unknown_seen;
     std::vector<int> slots;
     int holding = 0;
     for_each_rule([&](int slot, const RuleRow* row) {
@@ -223,12 +248,11 @@ void explain_unknowns(Lines& lines) {
         auto here = rule_variables(row, all, is_unknown);
         if (!here.empty()) ++holding;
         for (const Variable* var : here)
-            if (std::find(unknown.begin(), unknown.end(), var) == unknown.end()) unknown.push_back(var);
+            if (unknown_seen.insert(var).second) unknown.push_back(var);
     });
     if (slots.empty()) return;
-    std::sort(unknown.begin(), unknown.end(), [&all](const Variable* a, const Variable* b) {
-        return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
-    });
+    std::sort(unknown.begin(), unknown.end(),
+              [](const Variable* a, const Variable* b) { return position_of(a) < position_of(b); });
     if (!unknown.empty()) lines.push_back("Still unknown: " + joined(unknown) + ".");
     lines.push_back(slots.size() == 1 ? "The unsatisfied rule:" : "The unsatisfied rules:");
     bool indeterminate = false;
@@ -261,7 +285,8 @@ void explain_unknowns(Lines& lines) {
 // "rate kept its first guess 5: no rule determines it; give rate or payment a
 // value." for the reported guess j, naming the values that moved with it.
 std::string kept_guess_line(int j, const std::vector<const Variable*>& all) {
-    const Value* value = last_iteration.guess[j];
+    const Value* value = last_iteration.guess[static_cast<size_t>(j)];
+    const std::vector<int32_t>& moved_rows = last_iteration.movedWith[static_cast<size_t>(j)];
     const Variable* guessed = nullptr;
     std::vector<const Variable*> moved;
     int last = sheet_recount(variable_sheet);
@@ -269,7 +294,7 @@ std::string kept_guess_line(int j, const std::vector<const Variable*>& all) {
         auto* var = static_cast<const Variable*>(sheet_get_row(variable_sheet, i));
         if (!var) continue;
         if (var->value == value) guessed = var;
-        else if (i < 32 && (last_iteration.movedWith[j] >> i & 1u)) moved.push_back(var);
+        else if (std::binary_search(moved_rows.begin(), moved_rows.end(), i)) moved.push_back(var);
     }
     if (!guessed) {
         for (const Variable* var : all)

@@ -12,7 +12,8 @@
 #include "engine/rules/graph.h"
 
 // Notes that the check of `node` ended in the quiet `code` (8, 9 or 10).
-// A node noted already keeps its first note. At most 64 notes are kept.
+// A node noted already keeps its first note. While large models are off at
+// most 64 notes are kept (and 64 quiet results).
 void note_indeterminate_check(const RuleNode* node, int code);
 
 // Notes that `node` computed nothing for `target` because of a quiet code:

@@ -6,7 +6,10 @@
 // side into its result; every path out of the solver switches it back.
 #include "engine/solver/iterative.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/core/variable.h"
@@ -325,18 +328,21 @@ double residual_value(const Value* v) { return value_known(v) ? v->number : 0.0;
 // Keeps the residuals of this step, with their rules, in last_iteration.
 void report_residuals(const IterationRecord* rec) {
     int i = 0;
+    last_iteration.ruleSlot.clear();
+    last_iteration.imaginary.clear();
+    last_iteration.residual.clear();
     int last = sheet_recount(rule_sheet);
     for (int slot = 0; slot <= last; ++slot) {
         RuleRow* row = rule_at(slot);
         if (!row || !row->residualNode) continue;
         int parts = row->residualNode->op == op_csub ? 2 : 1;
-        for (int part = 0; part < parts && i < rec->residualCount && i < REPORT_RESIDUALS; ++part, ++i) {
-            last_iteration.ruleSlot[i] = static_cast<int16_t>(slot);
-            last_iteration.imaginary[i] = static_cast<int16_t>(part);
-            last_iteration.residual[i] = rec->baseResiduals[i];
+        for (int part = 0; part < parts && i < rec->residualCount; ++part, ++i) {
+            last_iteration.ruleSlot.push_back(slot);
+            last_iteration.imaginary.push_back(static_cast<int16_t>(part));
+            last_iteration.residual.push_back(rec->baseResiduals[i]);
         }
     }
-    last_iteration.residualCount = static_cast<int16_t>(i);
+    last_iteration.residualCount = i;
 }
 
 // Ends the solution after a failure: residual rules back to unsatisfied.
@@ -465,15 +471,18 @@ bool converged(const IterationRecord* rec) {
     return true;
 }
 
-// The variable-sheet rows (bit i for row i) whose values differ from `before`.
-uint32_t moved_rows(const std::vector<double>& before) {
-    uint32_t moved = 0;
+// Adds to `moved` (ascending, no repeats) the variable-sheet rows whose
+// values differ from `before`.
+void add_moved_rows(const std::vector<double>& before, std::vector<int32_t>& moved) {
+    std::vector<int32_t> now;
     int last = sheet_recount(variable_sheet);
-    for (int i = 0; i <= last && i < 32; ++i) {
+    for (int i = 0; i <= last && i < static_cast<int>(before.size()); ++i) {
         Variable* var = variable_at(i);
-        if (var && value_known(var->value) && var->value->number != before[static_cast<size_t>(i)]) moved |= 1u << i;
+        if (var && value_known(var->value) && var->value->number != before[static_cast<size_t>(i)]) now.push_back(i);
     }
-    return moved;
+    std::vector<int32_t> both;
+    std::set_union(moved.begin(), moved.end(), now.begin(), now.end(), std::back_inserter(both));
+    moved.swap(both);
 }
 
 std::vector<double> row_values() {
@@ -487,15 +496,15 @@ std::vector<double> row_values() {
 // True when the rules hold as well with the guess a little higher and a
 // little lower: nothing determines it. `moved` gets the rows whose values
 // moved with it. The guess is put back; the caller solves again.
-bool guess_undetermined(Value* guess, const std::vector<double>& before, uint32_t& moved) {
+bool guess_undetermined(Value* guess, const std::vector<double>& before, std::vector<int32_t>& moved) {
     double v = guess->number;
     double probe = approx_zero(v) ? KEPT_PROBE : KEPT_PROBE * std::fabs(v);
     bool free = true;
-    moved = 0;
+    moved.clear();
     for (double delta : {probe, -probe}) {
         guess->number = v + delta;
         free = free && direct_solve() != 0;
-        if (free) moved |= moved_rows(before);
+        if (free) add_moved_rows(before, moved);
     }
     guess->number = v;
     return free;
@@ -505,23 +514,19 @@ bool guess_undetermined(Value* guess, const std::vector<double>& before, uint32_
 // the rules determined it. Returns the result of the direct solve that puts
 // the values back as the solution left them.
 int report_guesses(IterationRecord* rec) {
-    int n = rec->guessCount < REPORT_GUESSES ? rec->guessCount : REPORT_GUESSES;
-    last_iteration.guessCount = static_cast<int16_t>(n);
-    if (!guesses_needed) {
-        for (int j = 0; j < n; ++j) {
-            last_iteration.guess[j] = rec->guesses[j];
-            last_iteration.origin[j] = GUESS_COMPUTED;
-        }
-        return 1;
-    }
+    int n = rec->guessCount;
+    last_iteration.guessCount = n;
+    last_iteration.guess.assign(rec->guesses, rec->guesses + n);
+    last_iteration.origin.assign(static_cast<size_t>(n), GUESS_COMPUTED);
+    last_iteration.movedWith.assign(static_cast<size_t>(n), {});
+    if (!guesses_needed) return 1;
     std::vector<double> before = row_values();
     int16_t rule_error = last_rule_error;  // the probes' failures are no failure of the solve
     for (int j = 0; j < n; ++j) {
-        uint32_t moved = 0;
+        std::vector<int32_t> moved;
         bool kept = guess_undetermined(rec->guesses[j], before, moved);
-        last_iteration.guess[j] = rec->guesses[j];
-        last_iteration.origin[j] = kept ? GUESS_KEPT : GUESS_ITERATED;
-        last_iteration.movedWith[j] = kept ? moved : 0;
+        last_iteration.origin[static_cast<size_t>(j)] = kept ? GUESS_KEPT : GUESS_ITERATED;
+        if (kept) last_iteration.movedWith[static_cast<size_t>(j)] = std::move(moved);
     }
     last_rule_error = rule_error;
     return direct_solve();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/value.h"
 #include "engine/rules/graph.h"
@@ -56,8 +57,6 @@ extern int16_t iteration_limit_reached;
 // What the last iterative solution did, kept after it ends so that its
 // outcome can be explained: the iterations used, whether it stopped at the
 // limit, and the residual rules with their residuals at the last step.
-constexpr int REPORT_RESIDUALS = 32;  // 16 rules, two Values for a complex one
-constexpr int REPORT_GUESSES = 32;    // the variable sheet holds at most 32 rows
 // How a solution that succeeded came by a guessed variable's value.
 enum GuessOrigin : int16_t {
     GUESS_NONE = 0,      // not a guess of the last solution
@@ -66,21 +65,21 @@ enum GuessOrigin : int16_t {
     GUESS_KEPT = 3,      // no rule determines it: it kept its guessed value
 };
 struct IterationReport {
-    int16_t ran;            // 1 when an iterative solution ran in the last solve
-    int16_t iterations;     // Newton steps begun
-    int16_t limitReached;   // it stopped at max_iterations
-    int16_t residualCount;  // residual Values at the last step
-    int16_t ruleSlot[REPORT_RESIDUALS];  // the rule-sheet slot of each residual
-    int16_t imaginary[REPORT_RESIDUALS]; // 1 for the imaginary part of a complex residual
-    double residual[REPORT_RESIDUALS];   // left side minus right side at the last step
-    int16_t robustRan;      // 1 when plain Newton failed and the robust iteration ran
+    int16_t ran = 0;            // 1 when an iterative solution ran in the last solve
+    int16_t iterations = 0;     // Newton steps begun
+    int16_t limitReached = 0;   // it stopped at max_iterations
+    int32_t residualCount = 0;  // residual Values at the last step
+    std::vector<int32_t> ruleSlot;   // the rule-sheet slot of each residual
+    std::vector<int16_t> imaginary;  // 1 for the imaginary part of a complex residual
+    std::vector<double> residual;    // left side minus right side at the last step
+    int16_t robustRan = 0;      // 1 when plain Newton failed and the robust iteration ran
     // The guesses of a solution that succeeded, and how each came by its value.
-    int16_t guessCount;
-    const Value* guess[REPORT_GUESSES];
-    int16_t origin[REPORT_GUESSES];       // a GuessOrigin
-    // For a kept guess: the variable-sheet rows (bit i for row i) whose values
+    int32_t guessCount = 0;
+    std::vector<const Value*> guess;
+    std::vector<int16_t> origin;  // a GuessOrigin
+    // For a kept guess: the variable-sheet rows (ascending) whose values
     // moved with it, that is the values a user could give instead.
-    uint32_t movedWith[REPORT_GUESSES];
+    std::vector<std::vector<int32_t>> movedWith;
 };
 extern IterationReport last_iteration;
 

@@ -12,14 +12,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/format.h"
 #include "engine/model/sheet.h"
 
 namespace {
-
-constexpr int MAX_UNITS = 2 * ROW_SLOTS + 2;  // both ends of every row, and the two asked for
-constexpr int UNIT_HASH_SLOTS = 256;           // a power of two well above MAX_UNITS
 
 // Applies one row to x, which is in `unit` (one end of the row). A zero
 // Multiply By cannot be applied from the row's `to` end (a division by
@@ -43,61 +41,68 @@ const NameEntry* other_end(const UnitRow* row, const NameEntry* unit) {
     return nullptr;
 }
 
-unsigned hash_slot(const NameEntry* unit) {
+std::size_t hash_of(const NameEntry* unit) {
     auto bits = reinterpret_cast<std::uintptr_t>(unit) >> 4;
-    return static_cast<unsigned>(bits * 2654435761u) & (UNIT_HASH_SLOTS - 1);
+    return static_cast<std::size_t>(bits * 2654435761u);
 }
 
 // The idle rows of the unit sheet as a graph: every unit gets a number, and
-// every unit the rows that touch it, in row order.
+// every unit the rows that touch it, in row order. Sized by the sheet.
 struct UnitGraph {
-    const UnitRow* rows[ROW_SLOTS];
-    int row_count = 0;
-    const NameEntry* units[MAX_UNITS];
-    int unit_count = 0;
-    int16_t slot_unit[UNIT_HASH_SLOTS];  // hash slot -> unit number, -1 when empty
-    int first_touch[MAX_UNITS + 1];      // rows touching unit u: touches[first_touch[u] .. first_touch[u + 1])
-    int16_t touches[2 * ROW_SLOTS];
+    std::vector<const UnitRow*> rows;
+    std::vector<const NameEntry*> units;
+    std::vector<int> slot_unit;    // hash slot -> unit number, -1 when empty; a power of two
+    std::vector<int> first_touch;  // rows touching unit u: touches[first_touch[u] .. first_touch[u + 1])
+    std::vector<int> touches;
+
+    int unit_count() const { return static_cast<int>(units.size()); }
 
     int add_unit(const NameEntry* unit) {
-        for (unsigned slot = hash_slot(unit);; slot = (slot + 1) & (UNIT_HASH_SLOTS - 1)) {
+        std::size_t mask = slot_unit.size() - 1;
+        for (std::size_t slot = hash_of(unit) & mask;; slot = (slot + 1) & mask) {
             if (slot_unit[slot] < 0) {
-                slot_unit[slot] = static_cast<int16_t>(unit_count);
-                units[unit_count] = unit;
-                return unit_count++;
+                slot_unit[slot] = unit_count();
+                units.push_back(unit);
+                return unit_count() - 1;
             }
-            if (units[slot_unit[slot]] == unit) return slot_unit[slot];
+            if (units[static_cast<std::size_t>(slot_unit[slot])] == unit) return slot_unit[slot];
         }
     }
 
     // The unit's number, or -1 when no idle row touches it.
     int find(const NameEntry* unit) const {
-        for (unsigned slot = hash_slot(unit);; slot = (slot + 1) & (UNIT_HASH_SLOTS - 1)) {
+        std::size_t mask = slot_unit.size() - 1;
+        for (std::size_t slot = hash_of(unit) & mask;; slot = (slot + 1) & mask) {
             if (slot_unit[slot] < 0) return -1;
-            if (units[slot_unit[slot]] == unit) return slot_unit[slot];
+            if (units[static_cast<std::size_t>(slot_unit[slot])] == unit) return slot_unit[slot];
         }
     }
 
     void build() {
-        for (int16_t& s : slot_unit) s = -1;
         int last = sheet_recount(unit_sheet);
-        for (int i = 0; i <= last && i < ROW_SLOTS; ++i) {
+        for (int i = 0; i <= last; ++i) {
             auto* row = static_cast<const UnitRow*>(sheet_get_row(unit_sheet, i));
-            if (row && !row->busy) rows[row_count++] = row;
+            if (row && !row->busy) rows.push_back(row);
         }
-        int degree[MAX_UNITS] = {};
-        for (int r = 0; r < row_count; ++r) {
-            if (rows[r]->from) ++degree[add_unit(rows[r]->from)];
-            if (rows[r]->to && rows[r]->to != rows[r]->from) ++degree[add_unit(rows[r]->to)];
+        // Both ends of every row and the two units asked for, at most half full.
+        std::size_t slots = 256;
+        while (slots < 4 * (rows.size() + 1)) slots *= 2;
+        slot_unit.assign(slots, -1);
+        std::vector<int> degree(2 * rows.size() + 2, 0);
+        for (const UnitRow* row : rows) {
+            if (row->from) ++degree[static_cast<std::size_t>(add_unit(row->from))];
+            if (row->to && row->to != row->from) ++degree[static_cast<std::size_t>(add_unit(row->to))];
         }
-        first_touch[0] = 0;
-        for (int u = 0; u < unit_count; ++u) first_touch[u + 1] = first_touch[u] + degree[u];
-        int fill[MAX_UNITS];
-        for (int u = 0; u < unit_count; ++u) fill[u] = first_touch[u];
-        for (int r = 0; r < row_count; ++r) {
-            auto index = static_cast<int16_t>(r);
-            if (rows[r]->from) touches[fill[find(rows[r]->from)]++] = index;
-            if (rows[r]->to && rows[r]->to != rows[r]->from) touches[fill[find(rows[r]->to)]++] = index;
+        first_touch.assign(units.size() + 1, 0);
+        for (std::size_t u = 0; u < units.size(); ++u) first_touch[u + 1] = first_touch[u] + degree[u];
+        std::vector<int> fill(first_touch.begin(), first_touch.end() - 1);
+        touches.assign(static_cast<std::size_t>(first_touch.back()), 0);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const UnitRow* row = rows[r];
+            int index = static_cast<int>(r);
+            if (row->from) touches[static_cast<std::size_t>(fill[static_cast<std::size_t>(find(row->from))]++)] = index;
+            if (row->to && row->to != row->from)
+                touches[static_cast<std::size_t>(fill[static_cast<std::size_t>(find(row->to))]++)] = index;
         }
     }
 };
@@ -114,7 +119,13 @@ struct UnitGraph {
 // found beyond it.
 class Search {
 public:
-    Search(const UnitGraph& graph, const NameEntry* source) : graph_(graph), source_(source) {}
+    Search(const UnitGraph& graph, const NameEntry* source)
+        : graph_(graph),
+          source_(source),
+          state_(static_cast<std::size_t>(graph.unit_count()), UNSEEN),
+          number_(static_cast<std::size_t>(graph.unit_count()), 0.0),
+          reached_(static_cast<std::size_t>(graph.unit_count()), nullptr),
+          stack_(static_cast<std::size_t>(graph.unit_count())) {}
 
     // Converts x to the target unit; false (x unchanged) when no chain works.
     bool run(const NameEntry* target, double& x) {
@@ -202,10 +213,10 @@ private:
     const UnitGraph& graph_;
     const NameEntry* source_;
     double x_ = 0.0;
-    int8_t state_[MAX_UNITS] = {};
-    double number_[MAX_UNITS] = {};
-    const UnitRow* reached_[MAX_UNITS] = {};
-    Frame stack_[MAX_UNITS];
+    std::vector<int8_t> state_;
+    std::vector<double> number_;
+    std::vector<const UnitRow*> reached_;
+    std::vector<Frame> stack_;
     int depth_ = 0;
 };
 
