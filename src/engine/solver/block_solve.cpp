@@ -212,8 +212,9 @@ bool solve_one(const Analysis& a, std::vector<int>& localOf, const int* rules, i
 // rule; afterwards they are computed values. 1 when every rule holds.
 int final_check(const std::vector<Value*>& found) {
     int result = direct_solve();
+    bool stopped = !result && last_rule_error == ERR_ABORTED;  // the break key: nothing found is kept
     for (Value* v : found)
-        if (v->type == VALUE_GUESS) v->type = VALUE_COMPUTED;
+        if (v->type == VALUE_GUESS) v->type = stopped ? VALUE_UNKNOWN : VALUE_COMPUTED;
     if (!result) {
         // The rule that failed marks the values the blocks found, too.
         int last = sheet_recount(rule_sheet);
@@ -264,7 +265,10 @@ int whole_model(const std::vector<UserGuess>& guesses) {
     return result;
 }
 
-int stop_for_break(const std::vector<UserGuess>& guesses) {
+// The break key: every rule reset and no value found kept, as the direct
+// solver leaves a solve stopped by the break key.
+int stop_for_break(const std::vector<UserGuess>& guesses, const std::vector<Value*>& found) {
+    for (Value* v : found) v->type = VALUE_UNKNOWN;
     reset_rules();
     last_rule_error = ERR_ABORTED;
     give_back_guesses(guesses);
@@ -322,7 +326,7 @@ int block_solve() {
         BlockEntry entry = entry_of(s, m, rules, count);
         bool solved = solve_one(a, localOf, rules, count, guesses, entry);
         last_blocks.blocks.push_back(std::move(entry));
-        if (aborted_by_break || solver_break_pending()) return stop_for_break(guesses);
+        if (aborted_by_break || solver_break_pending()) return stop_for_break(guesses, found);
         if (!solved) {
             last_blocks.failed = b;
             break;

@@ -204,6 +204,30 @@ TEST_F(BlockSolveTest, ATableKeepsTheStructureAndStartsFromTheRowBefore) {
     EXPECT_EQ(last_blocks.reused, 0);
 }
 
+TEST_F(BlockSolveTest, TheBreakKeyLeavesNothingFoundAndEveryRuleReset) {
+    RuleRow* first = rule("p + q = 3");
+    rule("p - q = 1");
+    RuleRow* loop = rule("x*x + y = 7 + p");
+    rule("x - y = 1");
+    set("x", 2, VALUE_GUESS);
+    // Block 0 and the first block go through; the break comes in the second.
+    for (int polls = 1; polls < 400; polls += 7) {
+        SCOPED_TRACE(polls);
+        break_at_poll(polls);
+        solve_by_blocks({"p", "q", "x", "y"});
+        take_break();
+        break_after_polls(0);
+        if (last_solve.result == 1) break;  // past the last poll
+        EXPECT_EQ(last_rule_error, ERR_ABORTED);
+        for (const char* name : {"p", "q", "y"}) EXPECT_FALSE(value_known(var(name)->value)) << name;
+        EXPECT_EQ(type("x"), VALUE_GUESS);  // the user's guess is given back
+        EXPECT_EQ(num("x"), 2.0);
+        EXPECT_EQ(first->status, RULE_UNSATISFIED);
+        EXPECT_EQ(loop->status, RULE_UNSATISFIED);
+    }
+    EXPECT_EQ(last_solve.result, 1);
+}
+
 // ---- The method on its own ----
 
 // Broyden's tridiagonal function: (3 - 2 x_i) x_i - x_(i-1) - 2 x_(i+1) + 1.
