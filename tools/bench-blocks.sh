@@ -33,7 +33,7 @@ for m in "${models[@]}"; do
   "$build/zavrin" --solve "$work/$m.QV" --blocks --format json 2>/dev/null | python3 tools/check_block_answer.py "$work/$m.answer.csv"
 done
 printf "%-14s " FAILING1000
-"$build/zavrin" --solve "$work/FAILING1000.QV" --blocks --format json 2>/dev/null |
+{ "$build/zavrin" --solve "$work/FAILING1000.QV" --blocks --format json 2>/dev/null || true; } |
   python3 tools/check_block_answer.py "$work/FAILING1000.answer.csv" --failing
 
 echo "== the solve alone, in process (best of $runs)"
