@@ -142,6 +142,11 @@ BlockOutcome newton(BlockEquations& e, Vector& x, bool (*aborted)(), int& iterat
         out.failure = BLOCK_SINGULAR;
         return out;
     }
+    // A Jacobian that made the residuals ten times smaller in a full step
+    // is kept for the next step (its LU too): near the answer that saves
+    // most of the evaluations. A kept one that does less is made afresh.
+    bool kept = false;
+    Vector dense;
     for (;;) {
         out.residual = largest(f);
         if (out.residual <= SOLVED) break;
@@ -154,12 +159,20 @@ BlockOutcome newton(BlockEquations& e, Vector& x, bool (*aborted)(), int& iterat
             break;
         }
         ++iterations;
-        if (!jacobian(e, x, f, values)) {
-            out.failure = BLOCK_NO_CONVERGENCE;
-            break;
+        bool held = kept;
+        if (!kept) {
+            if (!jacobian(e, x, f, values)) {
+                out.failure = BLOCK_NO_CONVERGENCE;
+                break;
+            }
+            bool factored = sparse ? lu.factor(values) : (dense = dense_of(e, values), true);
+            if (!factored) {
+                out.failure = out.residual <= NEARLY_SOLVED ? BLOCK_OK : BLOCK_SINGULAR;
+                break;
+            }
         }
         for (int i = 0; i < n; ++i) step[static_cast<size_t>(i)] = -f[static_cast<size_t>(i)];
-        bool solved = sparse ? lu.factor(values) && lu.solve(step) : dense_solve(dense_of(e, values), step, n);
+        bool solved = sparse ? lu.solve(step) : dense_solve(dense, step, n);
         if (!solved) {
             out.failure = out.residual <= NEARLY_SOLVED ? BLOCK_OK : BLOCK_SINGULAR;
             break;
@@ -167,16 +180,22 @@ BlockOutcome newton(BlockEquations& e, Vector& x, bool (*aborted)(), int& iterat
         double base = squared(f);
         double t = 1.0;
         bool taken = false;
-        for (int k = 0; k < HALVINGS && !taken; ++k, t *= 0.5) {
+        for (int k = 0; k < HALVINGS; ++k, t *= 0.5) {
             for (int j = 0; j < n; ++j) xt[static_cast<size_t>(j)] = x[static_cast<size_t>(j)] + t * step[static_cast<size_t>(j)];
             taken = evaluate_all(e, xt, ft) && squared(ft) <= (1.0 - 1e-4 * t) * base;
+            if (taken || held) break;  // a kept Jacobian is not searched along: it is renewed
         }
         if (!taken) {
             evaluate_all(e, x, f);  // the values of x set again
+            if (held) {
+                kept = false;
+                continue;
+            }
             out.failure = out.residual <= NEARLY_SOLVED ? BLOCK_OK : BLOCK_NO_CONVERGENCE;
             break;
         }
         bool still = stopped_moving(x, step);
+        kept = t == 1.0 && squared(ft) <= 0.01 * base;
         x.swap(xt);
         f.swap(ft);
         if (still && largest(f) <= NEARLY_SOLVED) break;

@@ -209,7 +209,8 @@ bool solve_one(const Analysis& a, std::vector<int>& localOf, const int* rules, i
 }
 
 // Every value the blocks found is held while the direct solver checks every
-// rule; afterwards they are computed values. 1 when every rule holds.
+// rule; afterwards they are computed values. 1 when every rule holds. (After
+// a failed block, or with rules open outside the system.)
 int final_check(const std::vector<Value*>& found) {
     int result = direct_solve();
     bool stopped = !result && last_rule_error == ERR_ABORTED;  // the break key: nothing found is kept
@@ -223,6 +224,44 @@ int final_check(const std::vector<Value*>& found) {
                 mark_rule_values(row, row->status);
     }
     return result;
+}
+
+// True when no rule but the system's is open (unsatisfied or with its
+// condition undetermined): every other rule then stands as block 0 left it,
+// on values the blocks did not move.
+bool only_system_open(const ModelStructure& s) {
+    size_t open = 0;
+    int last = sheet_recount(rule_sheet);
+    for (int i = 0; i <= last; ++i)
+        if (auto* row = static_cast<RuleRow*>(sheet_get_row(rule_sheet, i));
+            row && (row->status == RULE_UNSATISFIED || row->status == RULE_UNDETERMINED))
+            ++open;
+    return open == s.rows.size();
+}
+
+// The final check when every block was solved and nothing else is open:
+// each rule of the system is checked as the direct solver would check it,
+// which is what a whole direct pass would come to, at a fraction of its
+// cost. The values found become computed values first, so that a rule
+// found inconsistent marks them overdefined.
+int check_system(const ModelStructure& s, const std::vector<Value*>& found) {
+    for (Value* v : found)
+        if (v->type == VALUE_GUESS) v->type = VALUE_COMPUTED;
+    for (int r = 0; r < s.incidence.rules; ++r) {
+        RuleRow* row = s.rows[static_cast<size_t>(r)];
+        int code = rule_check(s, r);
+        row->status = static_cast<int16_t>(code == 0 ? RULE_SATISFIED : code > 0 ? code : RULE_UNSATISFIED);
+        if (code == ERR_ABORTED) {
+            for (Value* v : found) v->type = VALUE_UNKNOWN;
+            note_rule_error(row);  // every rule reset
+            return 0;
+        }
+        if (code > 0) {
+            note_rule_error(row);
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int count_satisfied() {
@@ -336,7 +375,7 @@ int block_solve() {
     }
     last_blocks.blocksSeconds = seconds_since(started);
     started = Clock::now();
-    int result = final_check(found);
+    int result = last_blocks.failed < 0 && only_system_open(s) ? check_system(s, found) : final_check(found);
     last_blocks.checkSeconds = seconds_since(started);
     give_back_guesses(guesses);
     if (last_blocks.failed >= 0) return 0;

@@ -18,17 +18,29 @@ bool is_equation_rule(const RuleRow* row) {
     return last && last->op == op_equation;
 }
 
-// Node results and literals go to scratch; variables to `named`.
+// A Value an evaluation must forget: a node's result or a slot a node
+// writes; constants (literals, inputs like the zero imaginary part) never
+// change and are left out, as is a Value already taken.
+void take_scratch(Value* v, std::vector<Value*>& scratch, size_t from) {
+    if (v->type == VALUE_CONSTANT || v->type == VALUE_INPUT) return;
+    for (size_t k = from; k < scratch.size(); ++k)
+        if (scratch[k] == v) return;
+    scratch.push_back(v);
+}
+
+// The values the rule's nodes compute go to scratch; its unknown variables
+// to `named`.
 void collect(const RuleRow* row, const std::unordered_map<Value*, Variable*>& variables, std::vector<Value*>& scratch,
              std::vector<Variable*>& named) {
+    size_t from = scratch.size();
     for (RuleNode* node = row->compiled; node; node = node->next) {
-        scratch.push_back(node->result);
+        take_scratch(node->result, scratch, from);
         for (int i = 0; i < node->operandCount; ++i) {
             Value* v = node->operands[i];
             if (!v) continue;
             auto found = variables.find(v);
             if (found == variables.end()) {
-                scratch.push_back(v);
+                take_scratch(v, scratch, from);
             } else if (!value_known(v)) {
                 named.push_back(found->second);
             }
@@ -109,4 +121,12 @@ bool rule_inverse(const ModelStructure& s, int r, Value* unknown) {
     bool ok = code == 0 && unknown->type == VALUE_COMPUTED && std::isfinite(unknown->number);
     if (!ok) unknown->type = VALUE_UNKNOWN;
     return ok;
+}
+
+int rule_check(const ModelStructure& s, int r) {
+    forget_scratch(s, r);
+    if (eval_error) clear_eval_error();
+    int code = propagate_nodes(s.rows[static_cast<size_t>(r)]->compiled);
+    clear_eval_error();
+    return code;
 }

@@ -44,3 +44,9 @@ bool rule_residual(const ModelStructure& s, int r, double* residual, bool* abort
 // computed value) and the rule holds; false otherwise (the unknown is
 // unknown again).
 bool rule_inverse(const ModelStructure& s, int r, Value* unknown);
+
+// Checks rule r as the direct solver does once every value it names is
+// known: 0 when its sides agree, 40 when they do not, another error code
+// when a node fails, or -2 / -5 when it cannot be completed. Leaves the
+// rule's status alone and no evaluation error pending.
+int rule_check(const ModelStructure& s, int r);
