@@ -228,6 +228,19 @@ TEST_F(BlockSolveTest, TheBreakKeyLeavesNothingFoundAndEveryRuleReset) {
     EXPECT_EQ(last_solve.result, 1);
 }
 
+TEST_F(BlockSolveTest, ASingularStartGoesToTheTrustRegion) {
+    // From 1, 1 the Jacobian [[2, 2], [1, 1]] is singular: Newton cannot
+    // step, the trust region can.
+    rule("x^2 + y^2 = 4");
+    rule("x*y = 1");
+    ASSERT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_NEAR(num("x") * num("y"), 1.0, 1e-9);
+    EXPECT_NEAR(num("x") * num("x") + num("y") * num("y"), 4.0, 1e-9);
+    ASSERT_EQ(last_blocks.blocks.size(), 1u);
+    EXPECT_EQ(last_blocks.blocks[0].method, BLOCK_TRUST_REGION);
+    EXPECT_LT(last_blocks.blocks[0].residual, 1e-7);
+}
+
 // ---- The method on its own ----
 
 // Broyden's tridiagonal function: (3 - 2 x_i) x_i - x_(i-1) - 2 x_(i+1) + 1.

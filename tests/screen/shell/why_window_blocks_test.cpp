@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/solver/solver_settings.h"
+#include "screen/shell/configuration.h"
 #include "screen/terminal/keyboard.h"
 #include "support/app_harness.h"
 #include "support/shell_fixture.h"
@@ -77,6 +78,16 @@ TEST_F(WhyWindowBlocksTest, ALoopSolvedWithoutGuessesSaysItWentByBlocks) {
     EXPECT_EQ(w.find("Solved: 0 rules directly, 2 rules by blocks (1\n  block, the largest of 2 rules; 1 iterated).\n"), 0u)
         << w;
     EXPECT_NE(w.find("Block 1: rules 1 and 2 for"), std::string::npos) << w;
+}
+
+TEST_F(WhyWindowBlocksTest, TheCommandLinesBlocksOutweighsTheFilesD) {
+    dir.write("ZAVRIN.CFG", {"D: N"});
+    blocks_from_command_line = true;
+    EXPECT_EQ(read_configuration(), 1);
+    EXPECT_EQ(block_solving, 1);
+    blocks_from_command_line = false;
+    EXPECT_EQ(read_configuration(), 1);
+    EXPECT_EQ(block_solving, 0);
 }
 
 }  // namespace
