@@ -94,9 +94,11 @@ def newton(guesses):
     for k in range(n):
         text.append("s1 = g1" if k == 0 else "s%d = s%d + g%d" % (k + 1, k, k + 1))
         values["s%d" % (k + 1)] = s[k]
+        variables.append(("s%d" % (k + 1), []))
     for k in range(n):
         text.append("h%d = g%d^2 + 0.5 * g%d" % (k + 1, k + 1, (k + 1) % n + 1))
         values["h%d" % (k + 1)] = h[k]
+        variables.append(("h%d" % (k + 1), []))
     for k in range(n):
         text.append("h%d + 0.01 * s%d * g%d = %r" % (k + 1, n, k + 1, b[k]))
     return variables, [], text, values

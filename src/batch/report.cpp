@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -123,29 +124,39 @@ const NameEntry* report_value(Variable* v, VariableReport& r) {
 
 namespace {
 
-// The slots of the rules that failed (a solve leaves at most a few).
-std::vector<int> failed_slots() {
-    std::vector<int> slots;
+// The row (from 1) of the first failed rule whose values include each
+// value of a failed rule; built once per report, so that a report of many
+// variables does not search the rules once for each.
+std::unordered_map<const Value*, int> failed_rules() {
+    std::unordered_map<const Value*, int> rows;
     int last = sheet_recount(rule_sheet);
-    for (int slot = 0; slot <= last; ++slot)
-        if (auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot)); row && row->status > 0)
-            slots.push_back(slot);
-    return slots;
-}
-
-// The row (from 1) of the failed rule whose values include this one, 0 for
-// none; `failed` are the failed rules' slots, found once for all variables.
-int failed_rule_of(const Value* value, const std::vector<int>& failed) {
-    for (int slot : failed) {
+    for (int slot = 0; slot <= last; ++slot) {
         auto* row = static_cast<const RuleRow*>(sheet_get_row(rule_sheet, slot));
+        if (!row || row->status <= 0) continue;
         for (const RuleNode* list : {row->condition ? row->condition->nodes : nullptr, row->compiled})
             for (const RuleNode* node = list; node; node = node->next) {
-                if (node->result == value) return slot + 1;
-                for (int i = 0; i < node->operandCount; ++i)
-                    if (node->operands[i] == value) return slot + 1;
+                rows.emplace(node->result, slot + 1);
+                for (int i = 0; i < node->operandCount; ++i) rows.emplace(node->operands[i], slot + 1);
             }
     }
-    return 0;
+    return rows;
+}
+
+int failed_rule_of(const Value* value, const std::unordered_map<const Value*, int>& rows) {
+    auto found = rows.find(value);
+    return found == rows.end() ? 0 : found->second;
+}
+
+VariableReport report_with(Variable* v, const std::unordered_map<const Value*, int>& failed) {
+    VariableReport r;
+    r.name = name_text(v->name);
+    r.status = drawn(draw_variable_status, v);
+    if (r.status.empty()) r.status = message_word(v->value->type);
+    r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
+    r.unit = name_text(report_value(v, r));
+    r.origin = value_origin(v);
+    r.failedRule = failed_rule_of(v->value, failed);
+    return r;
 }
 
 }  // namespace
@@ -168,30 +179,16 @@ std::string value_origin(Variable* v) {
     }
 }
 
-namespace {
-
-VariableReport report_with(Variable* v, const std::vector<int>& failed) {
-    VariableReport r;
-    r.name = name_text(v->name);
-    r.status = drawn(draw_variable_status, v);
-    if (r.status.empty()) r.status = message_word(v->value->type);
-    r.comment = v->comment ? session_utf8(v->comment->data, v->comment->length) : "";
-    r.unit = name_text(report_value(v, r));
-    r.origin = value_origin(v);
-    r.failedRule = failed_rule_of(v->value, failed);
-    return r;
-}
-
-}  // namespace
-
-VariableReport report_variable(Variable* v) { return report_with(v, failed_slots()); }
+VariableReport report_variable(Variable* v) { return report_with(v, failed_rules()); }
 
 std::vector<VariableReport> report_variables() {
     std::vector<VariableReport> out;
-    std::vector<int> failed = failed_slots();
+    auto failed = failed_rules();
     for (Variable* v : session_variables()) out.push_back(report_with(v, failed));
     return out;
 }
+
+std::string variable_name(const Variable* v) { return name_text(v->name); }
 
 std::vector<RuleReport> report_rules() {
     std::vector<RuleReport> out;

@@ -43,6 +43,8 @@ struct RuleReport {
 
 VariableReport report_variable(Variable* variable);
 std::vector<VariableReport> report_variables();
+// The variable's name in UTF-8 (the `name` of its report, without the rest).
+std::string variable_name(const Variable* variable);
 std::vector<RuleReport> report_rules();
 
 // The shortest text that reads back to the same double; a whole number

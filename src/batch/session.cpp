@@ -81,6 +81,7 @@ std::string load_error(int outcome, int file_error) {
     case LOAD_NOT_STORAGE: return message_of(MSG_NOT_STORAGE);
     case LOAD_OUT_OF_MEMORY: return message_of(MSG_OUT_OF_MEMORY);
     case LOAD_FILE_ERROR: return file_error_code_text(file_error);
+    case LOAD_TOO_LARGE: return MODEL_TOO_LARGE_TEXT;
     default: {
         std::string text = message_of(MSG_INCOMPLETE_LOAD);
         if (load_stopped_sheet && load_stopped_sheet->sheetClass->title) {

@@ -95,7 +95,7 @@ bool make_plan(const BatchOptions& options, const CsvRecord& names, Plan& plan, 
             if (!is_input) plan.outputs.push_back(v);
         }
     }
-    for (Variable* v : plan.outputs) plan.header.push_back(report_variable(v).name);
+    for (Variable* v : plan.outputs) plan.header.push_back(variable_name(v));
     plan.header.push_back("status");
     return true;
 }
@@ -114,11 +114,11 @@ std::string row_status(const Plan& plan) {
     BatchResult result = batch_result();
     std::string kept, missing;
     for (Variable* v : session_variables())
-        if (value_origin(v) == "kept guess") kept += (kept.empty() ? "" : ", ") + report_variable(v).name;
+        if (value_origin(v) == "kept guess") kept += (kept.empty() ? "" : ", ") + variable_name(v);
     for (Variable* v : plan.outputs) {
         std::string origin = value_origin(v);
         if (origin != "computed" && origin != "iterated guess" && origin != "input")
-            missing += (missing.empty() ? "" : ", ") + report_variable(v).name;
+            missing += (missing.empty() ? "" : ", ") + variable_name(v);
     }
     if (result.complete && missing.empty()) return "OK";
     const auto& lines = result.explanation.lines;

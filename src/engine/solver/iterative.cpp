@@ -164,7 +164,7 @@ IterationRecord* allocate_record(int n) {
         Variable* var = variable_at(i);
         if (is_guess(var)) rec->guesses[filled++] = var->value;
     }
-    rec->guessCount = static_cast<int16_t>(filled);
+    rec->guessCount = filled;
     return rec;
 }
 
@@ -189,7 +189,7 @@ bool try_without_guesses(IterationRecord* rec) {
     int unresolved = 0;
     for (int j = 0; j < rec->guessCount; ++j)
         if (rec->guesses[j]->type != VALUE_COMPUTED) ++unresolved;
-    rec->unresolvedGuesses = static_cast<int16_t>(unresolved);
+    rec->unresolvedGuesses = unresolved;
     guesses_needed = unresolved > 0;
     solve_pending = 1;
     if (unresolved > 0) restore_guesses(rec);
@@ -241,8 +241,8 @@ bool allocate_residuals(IterationRecord* rec, int m) {
     rec->baseResiduals = static_cast<double*>(alloc_zeroed(sizeof(double) * m));
     rec->matrix = alloc_record<SolverMatrix>();
     if (rec->matrix) {
-        rec->matrix->lastRow = static_cast<int16_t>(m - 1);
-        rec->matrix->lastColumn = static_cast<int16_t>(n);
+        rec->matrix->lastRow = m - 1;
+        rec->matrix->lastColumn = n;
         rec->matrix->cells = static_cast<double*>(alloc_zeroed(sizeof(double) * m * (n + 1)));
     }
     return rec->residuals && rec->baseResiduals && rec->matrix && rec->matrix->cells;
@@ -251,7 +251,7 @@ bool allocate_residuals(IterationRecord* rec, int m) {
 bool find_residuals(IterationRecord* rec) {
     int n = rec->guessCount;
     int m = residual_propagation();
-    rec->residualCount = static_cast<int16_t>(m);
+    rec->residualCount = m;
     if (solver_break_pending()) {
         restore_equations();
         return false;
@@ -261,7 +261,7 @@ bool find_residuals(IterationRecord* rec) {
         restore_equations();
         perturb_guesses(rec);
         m = residual_propagation();
-        rec->residualCount = static_cast<int16_t>(m);
+        rec->residualCount = m;
         if (solver_break_pending()) {
             restore_equations();
             return false;

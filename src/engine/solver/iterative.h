@@ -25,15 +25,15 @@
 
 // m rows and n + 1 columns of doubles, row by row.
 struct SolverMatrix {
-    int16_t lastRow;     // rows - 1
-    int16_t lastColumn;  // columns - 1
+    int32_t lastRow;     // rows - 1
+    int32_t lastColumn;  // columns - 1
     double* cells;
 };
 
 struct IterationRecord {
-    int16_t guessCount;          // n
-    int16_t unresolvedGuesses;   // guesses the direct solver could not compute
-    int16_t residualCount;       // m
+    int32_t guessCount;          // n
+    int32_t unresolvedGuesses;   // guesses the direct solver could not compute
+    int32_t residualCount;       // m
     Value** guesses;             // n, in variable-sheet row order
     Value** residuals;           // m
     double* savedGuesses;        // n: the guesses at the start of the iteration

@@ -51,13 +51,20 @@ enum LoadOutcome : int {
     LOAD_INCOMPLETE = 2,     // stopped early: a bad record or a user break
     LOAD_OUT_OF_MEMORY = 3,  // a row object could not be made within the sheet's limit
     LOAD_FILE_ERROR = 4,     // the file failed; its handle's error tells why
+    LOAD_TOO_LARGE = 5,      // large models are off and the file passes a sheet's
+                             // row limit: nothing was read
 };
+
+// What a load refused as too large says (LOAD_TOO_LARGE).
+constexpr const char* MODEL_TOO_LARGE_TEXT = "Model too large: start with --large or set L: Y in ZAVRIN.CFG";
 
 // Reads an open model file into the model. `progress` is the text on the
 // message line while the file loads ("Loading " and the name); each sheet
 // section shows it followed by ": " and the sheet's title. The model is
 // marked changed and the screen repainted afterwards (not when the file is
-// not a storage file). A break while reading ends the load as incomplete.
+// not a storage file, nor when it is refused as too large). While large
+// models are off, a file whose records would pass a sheet's row limit is
+// refused whole before anything of it is read into the model. A break while reading ends the load as incomplete.
 int read_model(FileHandle* file, const TextBuffer* progress);
 
 // The sheet whose section was being read when the last load stopped, or null.
@@ -66,7 +73,7 @@ extern Sheet* load_stopped_sheet;
 // Shows what a load's outcome means to the user: the text of the file error
 // (the handle's error code before it was closed),
 // "Not a valid storage file", "Out of memory", "Incomplete load: " and the
-// sheet's title, or, after a complete load in which rules did not parse,
+// sheet's title, MODEL_TOO_LARGE_TEXT, or, after a complete load in which rules did not parse,
 // "Warning: parser errors detected during loading". Returns 1 when the load
 // stopped early (the caller then loads no further files).
 int report_load(int outcome, int file_error);

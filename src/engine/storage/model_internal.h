@@ -45,6 +45,12 @@ int write_window_lines(FileHandle* file, TextBuffer* line, LineWriter write);
 // Reads the window lines (the reader stands on the first "%" line).
 void read_window_lines(ModelReader* reader);
 
+// With the reader just past the header: 1 when every record of the file
+// fits the row limits of its sheet, given the rows the sheets hold now
+// (merged records go after them), else 0. Reads the file to its window
+// lines; the caller puts it back. Allocates from the arena nothing.
+int model_fits_limits(ModelReader* reader);
+
 // A decimal integer with an optional sign at the cursor, kept within
 // DECIMAL_CAP (far above any row number); `found` is 0 when no digit was there.
 constexpr long DECIMAL_CAP = 999999999;

@@ -12,6 +12,7 @@
 #include "engine/core/work_objects.h"
 #include "engine/model/display_hooks.h"
 #include "engine/model/field_accept.h"
+#include "engine/model/model_limits.h"
 #include "engine/model/model_state.h"
 #include "engine/model/views.h"
 #include "engine/rules/parser.h"
@@ -195,6 +196,23 @@ void read_body(ModelReader* reader, const TextBuffer* progress) {
     }
 }
 
+// With large models off: whether the file's records fit the sheets' limits,
+// read ahead from just after the header, to which the file is then put back.
+// A file that cannot be read ahead (a device) or put back is read as it comes.
+bool fits_limits(ModelReader* reader) {
+    FileHandle* file = reader->file;
+    if (file->kind != FileKind::Disk) return true;
+    long start = file_tell(file);
+    int16_t error = file->error;
+    bool fits = model_fits_limits(reader) != 0;
+    if (!fits) return false;
+    if (!file_seek(file, start)) return true;  // the load then meets the same error
+    file->error = error;
+    reader->held = 0;
+    reader->ended = 0;
+    return true;
+}
+
 }  // namespace
 
 int reader_next(ModelReader* reader) {
@@ -260,6 +278,7 @@ int read_model(FileHandle* file, const TextBuffer* progress) {
     } else if (!is_header(line)) {
         outcome = LOAD_NOT_STORAGE;
     }
+    if (outcome == LOAD_COMPLETE && !large_models && !fits_limits(&reader)) outcome = LOAD_TOO_LARGE;
     if (outcome != LOAD_COMPLETE) {
         if (outcome == LOAD_INCOMPLETE) take_break();
         text_free(line);

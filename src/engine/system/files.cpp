@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/model_limits.h"
 #include "engine/system/dir_search.h"
 #include "engine/system/file_errors.h"
 #include "engine/system/file_names.h"
@@ -42,6 +43,18 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 constexpr std::size_t READ_AHEAD_BYTES = 64 * 1024;
+
+// Lines written to a disk file while large models are on, kept until 64 KB
+// have gathered (a model of a hundred thousand lines then costs a few dozen
+// writes, not two a line) and written out before the file is closed,
+// read, told or moved in. With large models off every line is written at
+// once, as it always was.
+struct WriteBehind {
+    FileHandle* file = nullptr;  // null when it holds nothing
+    std::vector<uint8_t> data;
+};
+WriteBehind behind;
+constexpr std::size_t WRITE_BEHIND_BYTES = 64 * 1024;
 
 // After the current directory: beside the executable (a build tree), then
 // the installed data directory relative to it.
@@ -237,7 +250,35 @@ bool fill_read_ahead(FileHandle* file, std::size_t want) {
     return true;
 }
 
+// Writes out the lines gathered for the file: true, or false with the
+// error noted in the handle (the lines are dropped either way).
+bool flush_write_behind(FileHandle* file) {
+    if (behind.file != file) return true;
+    behind.file = nullptr;
+    bool ok = write_all(file->handle, behind.data.data(), static_cast<long>(behind.data.size()));
+    behind.data.clear();
+    if (ok) return true;
+    int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
+    if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
+    fail(file, code);
+    return false;
+}
+
+// Gathers a line for the file; 1, or 0 when writing out what was gathered failed.
+int write_behind(FileHandle* file, const uint8_t* bytes, int count) {
+    if (behind.file != file) {
+        if (behind.file && !flush_write_behind(behind.file)) return 0;
+        behind.file = file;
+    }
+    behind.data.insert(behind.data.end(), bytes, bytes + count);
+    behind.data.push_back('\r');
+    behind.data.push_back('\n');
+    if (behind.data.size() >= WRITE_BEHIND_BYTES && !flush_write_behind(file)) return 0;
+    return succeed(file);
+}
+
 int read_disk_line(FileHandle* file, uint8_t* buffer, int capacity) {
+    if (!flush_write_behind(file)) return 0;
     // Room for a whole line of `capacity` bytes and its CR LF.
     std::size_t want = static_cast<std::size_t>(capacity) + 2;
     if (!fill_read_ahead(file, want)) return fail(file, FILE_ERR_IO);
@@ -302,6 +343,10 @@ int read_search_entry(FileHandle* file, uint8_t* buffer, int capacity) {
 
 void mark_closed(FileHandle* file) {
     if (ahead.file == file) ahead.file = nullptr;
+    if (behind.file == file) {
+        behind.file = nullptr;
+        behind.data.clear();
+    }
     file->handle = -1;
     file->kind = FileKind::Closed;
     file->replacing = REPLACE_NONE;
@@ -399,6 +444,8 @@ int file_write_line(FileHandle* file, const uint8_t* bytes, int count) {
     switch (file->kind) {
         case FileKind::Disk:
             settle_read_ahead(file);
+            if (large_models) return write_behind(file, bytes, count);
+            if (!flush_write_behind(file)) return 0;
             if (!write_all(file->handle, bytes, count) || !write_all(file->handle, LINE_END, 2)) {
                 int code = errno == EBADF ? FILE_ERR_PROTECTED : file_error_from_errno(errno);
                 if (file->writeError <= 0) file->writeError = static_cast<int16_t>(code);
@@ -421,6 +468,12 @@ void file_mark_incomplete(FileHandle* file) {
 }
 
 int file_close(FileHandle* file) {
+    if (file->kind == FileKind::Disk && !flush_write_behind(file) && file->replacing == REPLACE_NONE) {
+        int error = file->writeError > 0 ? file->writeError : FILE_ERR_IO;
+        close(file->handle);
+        mark_closed(file);
+        return fail(file, error);
+    }
     if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
         if (file->writeError != 0) {
             int error = file->writeError > 0 ? file->writeError : FILE_ERR_NONE;
@@ -453,6 +506,10 @@ int file_close(FileHandle* file) {
 
 int file_discard(FileHandle* file) {
     int16_t error = file->error;
+    if (behind.file == file && file->replacing != REPLACE_NONE) {
+        behind.file = nullptr;  // the file is abandoned: its lines need not be written
+        behind.data.clear();
+    }
     if (file->kind == FileKind::Disk && file->replacing != REPLACE_NONE) {
         replace_abandon(file);
         mark_closed(file);
@@ -475,6 +532,7 @@ int file_delete(FileHandle* file) {
 long file_tell(FileHandle* file) {
     if (file->kind != FileKind::Disk) return 0;
     if (ahead.file == file) return static_cast<long>(ahead.position);
+    flush_write_behind(file);
     off_t at = lseek(file->handle, 0, SEEK_CUR);
     return at < 0 ? 0 : static_cast<long>(at);
 }
@@ -482,6 +540,7 @@ long file_tell(FileHandle* file) {
 int file_seek(FileHandle* file, long position) {
     if (file->kind != FileKind::Disk || position < 0) return fail(file, FILE_ERR_SOFTWARE);
     if (ahead.file == file) ahead.file = nullptr;
+    if (!flush_write_behind(file)) return 0;
     if (lseek(file->handle, position, SEEK_SET) < 0) return fail(file, file_error_from_errno(errno));
     return 1;
 }

@@ -163,8 +163,6 @@ TEST_F(ModelReader, RecordsThatStopTheLoad) {
         Sheet** sheet;
         int rows_kept;  // rows of that sheet that stay loaded
     } cases[] = {
-        {"rule 17", {"QV!2", "=r", "#1", ":r", "a = 1", "#17", ":r", "b = 2"}, &rule_sheet, 1},
-        {"variable 33", {"QV!2", "=v", "#32", ":n", "a", ":s", "i", "#33", ":n", "b"}, &variable_sheet, 1},
         {"rule status X", {"QV!2", "=r", "#1", ":r", "a = 1", ":s", "X", "#2", ":r", "b = 1"}, &rule_sheet, 1},
         {"rule field q", {"QV!2", "=r", "#1", ":q", "a = 1", "#2", ":r", "b = 1"}, &rule_sheet, 1},
         {"unit field z", {"QV!2", "=u", "#1", ":f", "m", ":z", "1", "#2", ":f", "s"}, &unit_sheet, 1},
