@@ -241,6 +241,25 @@ TEST_F(BlockSolveTest, ASingularStartGoesToTheTrustRegion) {
     EXPECT_LT(last_blocks.blocks[0].residual, 1e-7);
 }
 
+TEST_F(BlockSolveTest, ARuleOutsideTheBlocksIsCheckedWithTheValuesFound) {
+    // A complex equation is no block's rule, yet it must hold at the answer
+    // the blocks find (x = 4, y = 3): (4 + 3i)^2 is 7 + 24i, not 7 + 25i.
+    rule("x^2 + y^2 = 25");
+    rule("x - y = 1");
+    RuleRow* complex = rule("(x, y) * (x, y) = (7, 25)");
+    EXPECT_EQ(solve_by_blocks({"x", "y"}), 0);
+    EXPECT_EQ(complex->status, ERR_INCONSISTENT);
+    EXPECT_EQ(last_solve.outcome, OUTCOME_RULES_FAILED);
+    // Where it holds, the solve is complete.
+    SetUp();
+    rule("x^2 + y^2 = 25");
+    rule("x - y = 1");
+    complex = rule("(x, y) * (x, y) = (7, 24)");
+    EXPECT_EQ(solve_by_blocks({"x", "y"}), 1);
+    EXPECT_EQ(complex->status, RULE_SATISFIED);
+    EXPECT_EQ(last_solve.outcome, OUTCOME_SOLVED);
+}
+
 // ---- The method on its own ----
 
 // Broyden's tridiagonal function: (3 - 2 x_i) x_i - x_(i-1) - 2 x_(i+1) + 1.

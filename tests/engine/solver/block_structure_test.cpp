@@ -156,6 +156,10 @@ TEST(BlockStructure, WordsTheParts) {
               "Rules 1 and 2 determine x twice: one of them is redundant or contradicts the others.");
     EXPECT_EQ(over_determined_line({1, 2, 3}, {"x"}),
               "Rules 1, 2 and 3 determine x three times: two of them are redundant or contradict the others.");
+    // Ten and more in figures.
+    EXPECT_EQ(over_determined_line({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {"x"}),
+              "Rules 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10 determine x 10 times: nine of them are redundant or "
+              "contradict the others.");
     EXPECT_EQ(under_determined_line({3}, {"a", "b"}, false),
               "Rule 3 holds a and b, one unknown more than it can determine: give one of a, b a value.");
     EXPECT_EQ(under_determined_line({3}, {"a", "b", "c"}, true),
