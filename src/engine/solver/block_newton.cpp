@@ -11,9 +11,9 @@
 namespace {
 
 constexpr double DIFFERENCE = 1.5e-8;   // about the square root of the double precision
-constexpr double SOLVED = 1e-12;        // a residual this small is solved outright
+constexpr double SOLVED = 1e-15;        // a residual this small is solved outright
 constexpr double NEARLY_SOLVED = 1e-7;  // small enough for the final check of the rules to decide
-constexpr double TINY_STEP = 1e-13;     // relative: the values stopped moving
+constexpr double TINY_STEP = 1e-15;     // relative: the values stopped moving
 constexpr int HALVINGS = 40;
 constexpr int TRUST_LIMIT = 400;
 constexpr int TRUST_DENSE_LIMIT = 200;
@@ -183,11 +183,13 @@ BlockOutcome newton(BlockEquations& e, Vector& x, bool (*aborted)(), int& iterat
         for (int k = 0; k < HALVINGS; ++k, t *= 0.5) {
             for (int j = 0; j < n; ++j) xt[static_cast<size_t>(j)] = x[static_cast<size_t>(j)] + t * step[static_cast<size_t>(j)];
             taken = evaluate_all(e, xt, ft) && squared(ft) <= (1.0 - 1e-4 * t) * base;
-            if (taken || held) break;  // a kept Jacobian is not searched along: it is renewed
+            // A kept Jacobian is not searched along: it is renewed. Nearly
+            // solved, a full step that does not help ends the iteration.
+            if (taken || held || out.residual <= NEARLY_SOLVED) break;
         }
         if (!taken) {
             evaluate_all(e, x, f);  // the values of x set again
-            if (held) {
+            if (held && out.residual > NEARLY_SOLVED) {
                 kept = false;
                 continue;
             }

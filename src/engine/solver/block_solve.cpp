@@ -365,13 +365,14 @@ int block_solve() {
         BlockEntry entry = entry_of(s, m, rules, count);
         bool solved = solve_one(a, localOf, rules, count, guesses, entry);
         last_blocks.blocks.push_back(std::move(entry));
+        if (solved)
+            for (int i = 0; i < count; ++i)
+                found.push_back(s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])])]->value);
         if (aborted_by_break || solver_break_pending()) return stop_for_break(guesses, found);
         if (!solved) {
             last_blocks.failed = b;
             break;
         }
-        for (int i = 0; i < count; ++i)
-            found.push_back(s.variables[static_cast<size_t>(m.unknownOf[static_cast<size_t>(rules[i])])]->value);
     }
     last_blocks.blocksSeconds = seconds_since(started);
     started = Clock::now();
