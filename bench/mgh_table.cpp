@@ -18,6 +18,8 @@
 #include <string>
 
 #include "bench_engine.h"
+#include "engine/model/sheet.h"
+#include "engine/solver/block_solve.h"
 #include "engine/solver/direct.h"
 #include "engine/solver/trust_region.h"
 #include "mgh_problems.h"
@@ -63,6 +65,29 @@ struct Run {
     double largest_guess;  // max |x_j| where the solver stopped
 };
 
+// The solve by blocks from the same start: the starting values are given as
+// guesses, which the block method takes as starting values.
+Run run_blocks(const MghProblem& p, double scale) {
+    fresh_engine();
+    for (const std::string& r : p.rules)
+        if (!add_rule(r)) return {false, 0, NAN};
+    for (std::size_t j = 0; j < p.start.size(); ++j) {
+        Variable* var = variable(guess_name(j));
+        list_variable(var, 0);
+        var->value->number = scale * p.start[j];
+        var->value->type = VALUE_GUESS;
+    }
+    reset_all_values();
+    bool solved = block_solve() == 1;
+    int iterations = 0;
+    for (const BlockEntry& b : last_blocks.blocks) iterations += b.iterations;
+    if (!last_blocks.conditions.empty()) iterations = last_iteration.iterations;  // iterated whole
+    double largest = 0;
+    for (std::size_t j = 0; j < p.start.size(); ++j)
+        largest = std::fmax(largest, std::fabs(variable(guess_name(j))->value->number));
+    return {solved, iterations, largest};
+}
+
 Run run(const MghProblem& p, double scale, bool robust) {
     fresh_counting_engine();
     for (const std::string& r : p.rules)
@@ -99,19 +124,21 @@ int main(int argc, char** argv) {
             }
         return 0;
     }
-    std::printf("%-30s %5s  %-9s  %-9s\n", "problem", "start", "plain", "robust");
-    int plain_solved = 0, robust_solved = 0, runs = 0;
+    std::printf("%-30s %5s  %-9s  %-9s  %-9s\n", "problem", "start", "plain", "robust", "blocks");
+    int plain_solved = 0, robust_solved = 0, blocks_solved = 0, runs = 0;
     for (const MghProblem& p : mgh_problems()) {
         for (double scale : {1.0, 10.0}) {
             Run plain = run(p, scale, false);
             Run robust = run(p, scale, true);
+            Run blocks = run_blocks(p, scale);
             plain_solved += plain.solved;
             robust_solved += robust.solved;
+            blocks_solved += blocks.solved;
             ++runs;
-            std::printf("%-30s %5s  %-9s  %-9s\n", p.name.c_str(), scale == 1.0 ? "x0" : "10x0", cell(plain).c_str(),
-                        cell(robust).c_str());
+            std::printf("%-30s %5s  %-9s  %-9s  %-9s\n", p.name.c_str(), scale == 1.0 ? "x0" : "10x0", cell(plain).c_str(),
+                        cell(robust).c_str(), cell(blocks).c_str());
         }
     }
-    std::printf("solved of %d: plain %d, robust %d\n", runs, plain_solved, robust_solved);
+    std::printf("solved of %d: plain %d, robust %d, blocks %d\n", runs, plain_solved, robust_solved, blocks_solved);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "batch/batch_main.h"
 #include "screen/shell/command_line.h"
+#include "screen/shell/configuration.h"
 #include "screen/shell/recover_option.h"
 #include "screen/shell/startup.h"
 #include "screen/terminal/terminal.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     char* alone[] = {argv[0], const_cast<char*>(request), nullptr};
     CommandLine line = request ? read_command_line(2, alone, stdout, stderr) : read_command_line(argc, argv, stdout, stderr);
     if (!line.run) return std::fflush(stdout) == 0 ? line.exit_code : 1;  // a lost --help is a failure
+    blocks_from_command_line = line.blocks;
     std::string recovered;
     if (line.recover) {
         int status = run_recover_option(line.list, stdout, stderr, recovered);

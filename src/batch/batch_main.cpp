@@ -125,6 +125,7 @@ int run(int argc, char** argv) {
     // command line overrides them.
     if (!session_read_configuration(error)) return fail("ZAVRIN.CFG: " + error);
     if (options.robustGiven) session_use_robust_iteration(options.robust);
+    if (options.blocksGiven) session_use_block_solving(options.blocks);
     std::string warning;
     std::string model = quoted_input(options.model, 4096);
     if (!session_load(options.model, error, warning)) return fail(model + ": " + error);

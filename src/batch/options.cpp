@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST, OPT_NO_ROBUST,
+enum Option : int { OPT_SOLVE = 256, OPT_TABLE, OPT_SET, OPT_GUESS, OPT_FORMAT, OPT_SAVE, OPT_EXPLAIN, OPT_COLUMNS, OPT_OUTPUT, OPT_ROBUST, OPT_NO_ROBUST, OPT_BLOCKS, OPT_NO_BLOCKS,
               OPT_SWEEP, OPT_PLOT, OPT_PLOT_SIZE, OPT_PLOT_FILE };
 
 const option long_options[] = {
@@ -23,6 +23,7 @@ const option long_options[] = {
     {"sweep", required_argument, nullptr, OPT_SWEEP},     {"plot", required_argument, nullptr, OPT_PLOT},
     {"plot-size", required_argument, nullptr, OPT_PLOT_SIZE}, {"plot-file", required_argument, nullptr, OPT_PLOT_FILE},
     {"no-robust", no_argument, nullptr, OPT_NO_ROBUST},
+    {"blocks", no_argument, nullptr, OPT_BLOCKS},         {"no-blocks", no_argument, nullptr, OPT_NO_BLOCKS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -179,6 +180,11 @@ bool parse_batch_options(int argc, char** argv, BatchOptions& options, std::stri
         case OPT_NO_ROBUST:
             options.robust = c == OPT_ROBUST;
             options.robustGiven = true;
+            break;
+        case OPT_BLOCKS:
+        case OPT_NO_BLOCKS:
+            options.blocks = c == OPT_BLOCKS;
+            options.blocksGiven = true;
             break;
         case OPT_COLUMNS:
             options.columnsGiven = true;

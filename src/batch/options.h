@@ -1,9 +1,9 @@
 // The command line of batch mode.
 //
 //   zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]...
-//          [--format text|csv|json] [--save OUT] [--explain] [--[no-]robust]
+//          [--format text|csv|json] [--save OUT] [--explain] [--[no-]robust] [--[no-]blocks]
 //   zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...]
-//          [--output OUT.csv] [--[no-]robust]
+//          [--output OUT.csv] [--[no-]robust] [--[no-]blocks]
 //   either with [--sweep NAME=FROM:TO:STEPS[:log]]... (--solve then runs a
 //          table of the sweeps' rows) and [--plot X:Y[,Y2...]]
 //          [--plot-size COLSxROWS] [--plot-file FILE.svg]
@@ -33,6 +33,8 @@ struct BatchOptions {
     std::string output;
     bool robust = false;  // the robust iteration backs plain Newton up
     bool robustGiven = false;  // --robust or --no-robust given: ZAVRIN.CFG's R is overridden
+    bool blocks = false;       // solve by blocks
+    bool blocksGiven = false;  // --blocks or --no-blocks given: ZAVRIN.CFG's D is overridden
     // Sweeps and plots: rows made from ranges, and charts of the table.
     std::vector<Sweep> sweeps;
     PlotRequest plot;

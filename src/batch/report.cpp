@@ -17,6 +17,8 @@
 #include "engine/model/sheet.h"
 #include "engine/model/sheet_lines.h"
 #include "engine/rules/graph.h"
+#include "engine/solver/block_newton.h"
+#include "engine/solver/block_solve.h"
 #include "engine/solver/explanation.h"
 #include "engine/solver/iterative.h"
 #include "engine/system/cp437.h"
@@ -266,6 +268,44 @@ std::string json_array_text(const Items& items, Make make) {
         }
     }
     return text + "\n  ]";
+nlohmann::ordered_json json_names(const std::vector<const Variable*>& vars) {
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const Variable* v : vars) names.push_back(name_text(v->name));
+    return names;
+}
+
+nlohmann::ordered_json json_rows(const std::vector<int>& slots) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (int slot : slots) rows.push_back(slot + 1);
+    return rows;
+}
+
+// The structure a solve by blocks found: the ill-posed parts and the blocks
+// it iterated (with the one that failed), each with its figures.
+nlohmann::ordered_json json_blocks() {
+    auto parts = [](const std::vector<BlockPart>& list) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const BlockPart& p : list) out.push_back({{"rules", json_rows(p.slots)}, {"variables", json_names(p.variables)}});
+        return out;
+    };
+    nlohmann::ordered_json blocks = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < last_blocks.blocks.size(); ++i) {
+        const BlockEntry& b = last_blocks.blocks[i];
+        if (b.method == BLOCK_INVERSE && static_cast<int>(i) != last_blocks.failed) continue;
+        blocks.push_back({{"block", i + 1},
+                          {"rules", json_rows(b.slots)},
+                          {"unknowns", json_names(b.unknowns)},
+                          {"method", block_method_name(b.method)},
+                          {"iterations", b.iterations},
+                          {"residual", b.residual},
+                          {"ms", b.seconds * 1000.0},
+                          {"solved", static_cast<int>(i) != last_blocks.failed}});
+    }
+    return {{"overDetermined", parts(last_blocks.over)},
+            {"underDetermined", parts(last_blocks.under)},
+            {"blockCount", last_blocks.blocks.size()},
+            {"failedBlock", last_blocks.failed >= 0 ? nlohmann::ordered_json(last_blocks.failed + 1) : nlohmann::ordered_json()},
+            {"iteratedBlocks", blocks}};
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ constexpr int INPUT_COLUMN = 1;
 constexpr int ENTRY_BYTES = 200;  // what the field editor holds
 
 bool robust_chosen = false;  // the iterative method of every solve of this run
+bool blocks_chosen = false;  // every solve of this run goes by blocks
 
 std::string text_of(const TextBuffer* b) { return session_utf8(b->data, b->length); }
 
@@ -124,6 +125,7 @@ bool session_start() {
     if (window_command('r') != 0) return false;
     solve_pending = 0;
     robust_chosen = false;
+    blocks_chosen = false;
     return true;
 }
 
@@ -234,10 +236,14 @@ std::string parse_message(const TextBuffer* text) {
 
 void session_use_robust_iteration(bool robust) { robust_chosen = robust; }
 
+void session_use_block_solving(bool blocks) { blocks_chosen = blocks; }
+
 bool session_read_configuration(std::string& error) {
     robust_iteration = robust_chosen ? 1 : 0;
+    block_solving = blocks_chosen ? 1 : 0;
     bool valid = read_configuration_file(nullptr) != 0;
     robust_chosen = robust_iteration != 0;
+    blocks_chosen = block_solving != 0;
     large_models = 1;  // "L: N" speaks for the full-screen program only
     if (!valid) error = message_of(MSG_INVALID_CONFIGURATION);
     return valid;
@@ -258,6 +264,7 @@ std::vector<UnparsedRule> session_unparsed_rules() {
 // forgets it.
 void session_solve() {
     robust_iteration = robust_chosen ? 1 : 0;
+    block_solving = blocks_chosen ? 1 : 0;
     solve_command();
 }
 

@@ -36,7 +36,7 @@ std::vector<UnparsedRule> session_unparsed_rules();
 
 // Reads the solver settings of the configuration file ZAVRIN.CFG in the
 // current directory, as the full-screen program does at start (R: robust
-// iteration); the display settings it holds are checked and skipped. A
+// iteration, D: solve by blocks); the display settings it holds are checked and skipped. A
 // missing file is normal. Returns false, with the screen's message in
 // `error`, when a line is invalid; the settings before it stay.
 bool session_read_configuration(std::string& error);
@@ -60,6 +60,10 @@ bool session_enter_guess(Variable* variable, const std::string& text, std::strin
 // (which backs plain Newton up) when `robust`, else plain Newton steps only
 // (the default, unless the configuration file said otherwise).
 void session_use_robust_iteration(bool robust);
+
+// Chooses whether every later solve goes by blocks (the configuration
+// file's D, unless this overrides it).
+void session_use_block_solving(bool blocks);
 
 // The F9 solve.
 void session_solve();

@@ -23,6 +23,7 @@
 #include "batch/stop_signals.h"
 #include "batch/sweep.h"
 #include "engine/core/names.h"
+#include "engine/solver/block_solve.h"
 #include "engine/solver/explanation.h"
 #include "engine/solver/solve_record.h"
 
@@ -314,6 +315,12 @@ int run_table(const BatchOptions& options, const char* program) {
     }
     Plan plan;
     if (!make_plan(options, header, plan, error)) return fail(rows_name + ": " + error);
+    // Solving by blocks, the rows share the structure and start each from the
+    // row before.
+    struct Reuse {
+        Reuse() { block_reuse_begin(); }
+        ~Reuse() { block_reuse_end(); }
+    } reuse;
     TablePlot plot;
     if (!plot_begin(options.plot, plan.header, plot, error)) return fail(error);
 

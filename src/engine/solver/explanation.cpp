@@ -13,6 +13,7 @@
 #include "engine/eval/kernel.h"
 #include "engine/eval/tolerance.h"
 #include "engine/model/sheet.h"
+#include "engine/solver/block_solve.h"
 #include "engine/solver/direct.h"
 #include "engine/solver/indeterminate.h"
 #include "engine/solver/iterative.h"
@@ -469,6 +470,15 @@ Explanation explain_last_solve(ExplainFace reader) {
     case OUTCOME_ITERATION_LIMIT: explain_iteration_limit(e.lines); break;
     default: explain_failed(e.lines); break;
     }
+    // A solve by blocks that stopped at the structure or at a block, or that
+    // succeeded, says so in its own words; an incomplete one adds its blocks.
+    std::vector<std::string> blocks = block_explanation(in_batch());
+    bool stopped = last_blocks.failed >= 0 || !last_blocks.over.empty() || !last_blocks.under.empty();
+    bool whole = !last_blocks.conditions.empty();  // iterated whole: its own explanation stands
+    if (!whole && (stopped || e.outcome == OUTCOME_SOLVED) && !blocks.empty())
+        e.lines = blocks;
+    else
+        e.lines.insert(e.lines.end(), blocks.begin(), blocks.end());
     return e;
 }
 
@@ -478,6 +488,7 @@ bool last_solve_needs_explaining() {
 
 void solve_record_begin() {
     iteration_report_clear();
+    block_report_clear();
     last_rule_error = 0;
 }
 

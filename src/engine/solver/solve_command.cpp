@@ -6,10 +6,12 @@
 #include "engine/model/display_hooks.h"
 #include "engine/model/model_state.h"
 #include "engine/model/sheet.h"
+#include "engine/solver/block_solve.h"
 #include "engine/solver/direct.h"
 #include "engine/solver/explanation.h"
 #include "engine/solver/iterative.h"
 #include "engine/solver/solver_hooks.h"
+#include "engine/solver/solver_settings.h"
 #include "engine/system/break_flag.h"
 
 int16_t solve_running = 0;
@@ -36,7 +38,10 @@ void solve_command() {
     reset_all_values();
     int result;
     bool has_guess = some_listed_variable([](Variable* v) { return v->value->type == VALUE_GUESS; });
-    if (has_guess) {
+    if (block_solving) {
+        solver_progress_hook();
+        result = block_solve();
+    } else if (has_guess) {
         result = iterative_solve();
     } else {
         solver_progress_hook();

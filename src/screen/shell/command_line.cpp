@@ -11,12 +11,13 @@ constexpr const char* PROGRAM = "zavrin";
 constexpr int OPTION_RECOVER = 256;  // long options without a letter
 constexpr int OPTION_LIST = 257;
 constexpr int OPTION_LARGE = 258;
+constexpr int OPTION_BLOCKS = 259;
 
 constexpr const char* USAGE =
     "Usage: zavrin [OPTION]... [MODEL]\n"
     "       zavrin --recover [--list]\n"
-    "       zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]... [--format text|csv|json] [--save OUT] [--explain] [--robust]\n"
-    "       zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...] [--output OUT.csv] [--robust]\n"
+    "       zavrin --solve MODEL [--set NAME=VALUE]... [--guess NAME=VALUE]... [--format text|csv|json] [--save OUT] [--explain] [--robust] [--blocks]\n"
+    "       zavrin --table ROWS.csv MODEL [--set NAME=VALUE]... [--columns NAME,...] [--output OUT.csv] [--robust] [--blocks]\n"
     "       zavrin --solve MODEL --sweep NAME=FROM:TO:STEPS[:log]... [--table options] [--plot X:Y[,Y2...]]\n"
     "              [--plot-size COLSxROWS] [--plot-file FILE.svg]\n"
     "\n"
@@ -49,6 +50,10 @@ constexpr const char* USAGE =
     "  --output OUT.csv           where --table writes (default standard output)\n"
     "  --robust                   use the robust iteration where Newton gives up\n"
     "  --no-robust                plain Newton only, whatever ZAVRIN.CFG's R says\n"
+    "  --blocks                   solve by blocks: no guesses to choose, and ill-posed\n"
+    "                             models named before any iteration\n"
+    "  --no-blocks                the direct and iterative solvers, whatever\n"
+    "                             ZAVRIN.CFG's D says\n"
     "\n"
     "Sweeps and plots (with --solve or --table):\n"
     "  --sweep NAME=FROM:TO:STEPS[:log]\n"
@@ -74,6 +79,7 @@ const option LONG_OPTIONS[] = {
     {"recover", no_argument, nullptr, OPTION_RECOVER},
     {"list", no_argument, nullptr, OPTION_LIST},
     {"large", no_argument, nullptr, OPTION_LARGE},
+    {"blocks", no_argument, nullptr, OPTION_BLOCKS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -112,7 +118,7 @@ void print_usage(std::FILE* to) { std::fputs(USAGE, to); }
 CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     optind = 0;  // a full restart of getopt's scan, so the line can be read again
     opterr = 0;  // the messages below name the program, not argv[0]
-    bool recover = false, list = false, large = false;
+    bool recover = false, list = false, large = false, blocks = false;
     for (;;) {
         int option = getopt_long(argc, argv, "hV", LONG_OPTIONS, nullptr);
         if (option == -1) break;
@@ -132,6 +138,9 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
             case OPTION_LARGE:
                 large = true;
                 break;
+            case OPTION_BLOCKS:
+                blocks = true;
+                break;
             default:
                 describe_refused_option(argc, argv, err);
                 return usage_error(err);
@@ -150,6 +159,7 @@ CommandLine read_command_line(int argc, char** argv, std::FILE* out, std::FILE* 
     line.recover = recover;
     line.list = list;
     line.large = large;
+    line.blocks = blocks;
     // Only the first model named is loaded; any further names are ignored,
     // as the program has always done.
     if (optind < argc) line.model = argv[optind];

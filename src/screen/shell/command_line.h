@@ -12,6 +12,7 @@
 // recovery files instead of a model: recover_option.h does the rest.
 // --large lifts the size limits of a model before ZAVRIN.CFG and MODEL are
 // read, whatever the file's L setting says.
+// --blocks makes every solve go by blocks (as ZAVRIN.CFG's D: Y does).
 #pragma once
 
 #include <cstdio>
@@ -26,6 +27,7 @@ struct CommandLine {
     bool recover = false;          // --recover: open the newest recovery file
     bool list = false;             // --list (with --recover): list them instead
     bool large = false;            // --large: large models on for the whole run
+    bool blocks = false;           // --blocks: every solve goes by blocks
 };
 
 // Reads the arguments; writes the usage, version or error text to `out` or

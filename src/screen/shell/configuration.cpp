@@ -23,4 +23,10 @@ static void apply_setting(int which, int value) {
     }
 }
 
-int read_configuration() { return read_configuration_file(apply_setting); }
+bool blocks_from_command_line = false;
+
+int read_configuration() {
+    int valid = read_configuration_file(apply_setting);
+    if (blocks_from_command_line) block_solving = 1;
+    return valid;
+}

@@ -12,6 +12,10 @@
 // applies the display settings.
 #pragma once
 
+// Set by the command line's --blocks: the solve goes by blocks whatever the
+// file's D says.
+extern bool blocks_from_command_line;
+
 // Reads the file through storage_file, using work_text. Returns 1 when the
 // file is valid or absent, 0 when a line is invalid; the settings of the
 // lines before it stay in effect and the rest of the file is not read.

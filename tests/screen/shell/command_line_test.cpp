@@ -177,6 +177,19 @@ TEST(CommandLineOptions, Large) {
     }
 }
 
+TEST(CommandLineOptions, BlocksAsksForTheSolveByBlocksWithAModelOrWithout) {
+    for (const auto& args : {std::vector<std::string>{"--blocks", "m.QV"}, std::vector<std::string>{"m.QV", "--blocks"},
+                             std::vector<std::string>{"--blocks"}}) {
+        Outcome o = read(args);
+        EXPECT_TRUE(o.line.run);
+        EXPECT_TRUE(o.line.blocks);
+        EXPECT_EQ(o.err, "");
+    }
+    EXPECT_EQ(read({"m.QV"}).model, "m.QV");
+    EXPECT_EQ(read({"--blocks", "m.QV"}).model, "m.QV");
+    EXPECT_FALSE(read({"m.QV"}).line.blocks);
+}
+
 TEST(CommandLineOptions, UsageNamesEveryWayOfCallingAndEveryOption) {
     std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: zavrin [OPTION]... [MODEL]\n", 0), 0u);
