@@ -268,6 +268,8 @@ std::string json_array_text(const Items& items, Make make) {
         }
     }
     return text + "\n  ]";
+}
+
 nlohmann::ordered_json json_names(const std::vector<const Variable*>& vars) {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const Variable* v : vars) names.push_back(name_text(v->name));
@@ -334,11 +336,13 @@ std::string json_report(const BatchResult& result) {
                           {"unparsed", unparsed},
                           {"variables", nullptr},
                           {"rules", nullptr}};
+    if (last_blocks.ran) out["blocks"] = json_blocks();
     // The two large arrays go where the dump has their places (a key's
-    // quotes inside a string value are escaped, so these texts are unique).
+    // quotes inside a string value are escaped, and the blocks' own keys
+    // are indented deeper, so this text is unique).
     std::string text = out.dump(2);
-    const std::string variables_at = "\n  \"variables\": null,\n  \"rules\": null\n}";
-    std::size_t at = text.rfind(variables_at);
-    text.replace(at, variables_at.size(), "\n  \"variables\": " + variables + ",\n  \"rules\": " + rules + "\n}");
+    const std::string variables_at = "\n  \"variables\": null,\n  \"rules\": null";
+    std::size_t at = text.find(variables_at);
+    text.replace(at, variables_at.size(), "\n  \"variables\": " + variables + ",\n  \"rules\": " + rules);
     return text + "\n";
 }
