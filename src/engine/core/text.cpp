@@ -89,8 +89,8 @@ void text_pad_with(TextBuffer* b, int width, int character) {
 }
 
 void text_append_int(TextBuffer* b, int value) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int16_t>(value));
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
     text_append(b, digits);
 }
 

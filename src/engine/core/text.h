@@ -35,6 +35,7 @@ void text_set(TextBuffer* b, const char* string);
 void text_append_buffer(TextBuffer* b, const TextBuffer* other, int width);
 void text_pad(TextBuffer* b, int width);
 void text_pad_with(TextBuffer* b, int width, int character);
+// Appends the integer in decimal (row numbers of large sheets run past 16 bits).
 void text_append_int(TextBuffer* b, int value);
 int text_insert_at(TextBuffer* b, int position, int character);
 void text_delete_before(TextBuffer* b, int position);

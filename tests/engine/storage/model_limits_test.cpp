@@ -298,4 +298,17 @@ TEST_F(ModelLimits, MergesWorkAtSize) {
     EXPECT_EQ(sheet_index_of(variable_sheet, variable("x2999")), 2999);
 }
 
+// Row numbers past 16 bits are written and read back whole.
+TEST_F(ModelLimits, RowNumbersPastSixteenBitsSaveAndLoadBack) {
+    large_models = 1;
+    write_lines("WIDE.QV", {"QV!2", "=u", "#40000", ":f", "far", ":t", "m", ":m", "2", "%Tu,f,39999,0,0,1,39990"});
+    ASSERT_EQ(load("WIDE.QV"), LOAD_COMPLETE);
+    EXPECT_EQ(sheet_recount(unit_sheet), 39999);
+    EXPECT_EQ(current_view->row, 39999);
+    ASSERT_EQ(save("AGAIN.QV"), 1);
+    std::string bytes = file_bytes("AGAIN.QV");
+    EXPECT_NE(bytes.find("\r\n#40000\r\n:f\r\nfar\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("%Tu,f,39999,0,0,1,39990\r\n"), std::string::npos) << bytes.substr(bytes.size() - 60);
+}
+
 }  // namespace
