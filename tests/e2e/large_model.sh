@@ -16,7 +16,7 @@ expected="$(python3 -c 'import json, sys; print(repr(json.load(open(sys.argv[1])
 e2e_send_line "cd '$E2E_DIR' && '$ZAVRIN_BIN' CHAIN.QV; echo EXIT=\$?"
 e2e_wait_for "Press any key" "the start-up notice"
 e2e_keys Space
-e2e_wait_for "Model too large: start with --large or set L: Y in ZAVRIN.CFG" "the refusal"
+e2e_wait_for "Incomplete load: VARIABLE SHEET" "the refusal"
 e2e_keys Down  # dismisses the message and is carried out
 e2e_wait_for "(2r) Rule:  " "an empty rule sheet"
 e2e_keys / Q Y

@@ -55,7 +55,10 @@ enum LoadOutcome : int {
                              // row limit: nothing was read
 };
 
-// What a load refused as too large says (LOAD_TOO_LARGE).
+// What batch mode says of a load refused as too large (LOAD_TOO_LARGE; batch
+// itself is never limited). The screen says "Incomplete load: " and the
+// title of the sheet whose limit the file passes, as for any load that stops
+// early, and its help topic names the setting that opens such a file.
 constexpr const char* MODEL_TOO_LARGE_TEXT = "Model too large: start with --large or set L: Y in ZAVRIN.CFG";
 
 // Reads an open model file into the model. `progress` is the text on the
@@ -64,7 +67,8 @@ constexpr const char* MODEL_TOO_LARGE_TEXT = "Model too large: start with --larg
 // marked changed and the screen repainted afterwards (not when the file is
 // not a storage file, nor when it is refused as too large). While large
 // models are off, a file whose records would pass a sheet's row limit is
-// refused whole before anything of it is read into the model. A break while reading ends the load as incomplete.
+// refused whole before anything of it is read into the model
+// (load_stopped_sheet names the sheet whose limit it passes). A break while reading ends the load as incomplete.
 int read_model(FileHandle* file, const TextBuffer* progress);
 
 // The sheet whose section was being read when the last load stopped, or null.
@@ -73,7 +77,7 @@ extern Sheet* load_stopped_sheet;
 // Shows what a load's outcome means to the user: the text of the file error
 // (the handle's error code before it was closed),
 // "Not a valid storage file", "Out of memory", "Incomplete load: " and the
-// sheet's title, MODEL_TOO_LARGE_TEXT, or, after a complete load in which rules did not parse,
+// sheet's title (also for a file refused as too large), or, after a complete load in which rules did not parse,
 // "Warning: parser errors detected during loading". Returns 1 when the load
 // stopped early (the caller then loads no further files).
 int report_load(int outcome, int file_error);

@@ -16,6 +16,7 @@
 
 #include "engine/core/names.h"
 #include "engine/core/variable.h"
+#include "engine/storage/model_file.h"
 #include "engine/storage/model_internal.h"
 #include "engine/system/file_errors.h"
 #include "engine/system/files.h"
@@ -118,7 +119,10 @@ private:
             int number = read_decimal(reader_->line, &found);
             if (found && number > 0) {
                 int index = merging ? merged_row(scan) : number - 1;
-                if (index >= limit) return false;
+                if (index >= limit) {
+                    load_stopped_sheet = scan->sheet;
+                    return false;
+                }
                 if (index > scan->last) scan->last = index;
             }
             skip_fields();

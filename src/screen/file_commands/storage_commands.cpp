@@ -191,12 +191,8 @@ int report_load(int outcome, int file_error) {
     case LOAD_NOT_STORAGE: show_error_message(MSG_NOT_STORAGE); return 1;
     case LOAD_OUT_OF_MEMORY: report_out_of_memory(); return 1;
     case LOAD_FILE_ERROR: show_file_error(file_error); return 1;
-    case LOAD_TOO_LARGE:
-        text_set(message_text, MODEL_TOO_LARGE_TEXT);
-        help_error_context = MSG_INCOMPLETE_LOAD;
-        show_error(message_text);
-        return 1;
-    default:
+    default:  // stopped early, or refused whole as too large
+
         set_message(message_text, MSG_INCOMPLETE_LOAD);
         if (load_stopped_sheet && load_stopped_sheet->sheetClass->title) {
             text_append(message_text, ": ");

@@ -66,14 +66,15 @@ TEST_F(ModelLimits, AFilePastTheLimitsIsRefusedWhole) {
         const char* why;
         std::vector<std::string> first;  // loaded before, when not empty
         std::vector<std::string> lines;
+        Sheet** full;  // the sheet whose limit the file passes
     } cases[] = {
-        {"rule 17", {}, {"QV!2", "=r", "#1", ":r", "a = 1", "#17", ":r", "b = 2"}},
-        {"variable 33", {}, {"QV!2", "=v", "#32", ":n", "a", ":s", "i", "#33", ":n", "b"}},
-        {"unit row 33", {}, model(0, 0, 33)},
-        {"17 rules after the variables", {}, model(17, 32, 0)},
-        {"a merge past 16 rules", model(10, 0, 0), model(7, 0, 0)},
-        {"a merge of new variables past 32", model(0, 30, 0), model(0, 3, 0, "z")},
-        {"a merge past 32 unit rows", model(0, 0, 20), model(0, 0, 13)},
+        {"rule 17", {}, {"QV!2", "=r", "#1", ":r", "a = 1", "#17", ":r", "b = 2"}, &rule_sheet},
+        {"variable 33", {}, {"QV!2", "=v", "#32", ":n", "a", ":s", "i", "#33", ":n", "b"}, &variable_sheet},
+        {"unit row 33", {}, model(0, 0, 33), &unit_sheet},
+        {"17 rules after the variables", {}, model(17, 32, 0), &rule_sheet},
+        {"a merge past 16 rules", model(10, 0, 0), model(7, 0, 0), &rule_sheet},
+        {"a merge of new variables past 32", model(0, 30, 0), model(0, 3, 0, "z"), &variable_sheet},
+        {"a merge past 32 unit rows", model(0, 0, 20), model(0, 0, 13), &unit_sheet},
     };
     for (const Case& c : cases) {
         fresh_program();
@@ -89,7 +90,7 @@ TEST_F(ModelLimits, AFilePastTheLimitsIsRefusedWhole) {
         EXPECT_EQ(describe_model(), before) << c.why;
         EXPECT_EQ(describe_windows(), windows) << c.why;
         EXPECT_EQ(solve_pending, 0) << c.why;  // nothing changed
-        EXPECT_EQ(load_stopped_sheet, nullptr) << c.why;
+        EXPECT_EQ(load_stopped_sheet, *c.full) << c.why;  // the screen names it
     }
 }
 

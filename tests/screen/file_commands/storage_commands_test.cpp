@@ -208,7 +208,7 @@ TEST(StorageCommands, LoadErrorsShowTheirTexts) {
         const char* message;
     } cases[] = {
         {"TEXT", "Not a valid storage file"},
-        {"BAD", "Model too large: start with --large or set L: Y in ZAVRIN.CFG"},
+        {"BAD", "Incomplete load: RULE SHEET"},
         {"WARN", "Warning: parser errors detected during loading"},
         {"NONE", "File Does Not Exist"},
         {too_long.c_str(), "Invalid File Specification"},

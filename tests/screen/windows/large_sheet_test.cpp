@@ -229,11 +229,11 @@ TEST(LargeSetting, CommandLineAndConfigurationFile) {
         std::string label = std::string(c.option ? "--large " : "") + (c.configuration ? c.configuration : "");
         EXPECT_EQ(large_models, c.loads ? 1 : 0) << label;
         if (c.loads) {
-            EXPECT_EQ(h.line(1).find("Model too large"), std::string::npos) << label;
+            EXPECT_EQ(h.line(1).find("Incomplete load"), std::string::npos) << label;
             h.keys({KEY_END});
             EXPECT_EQ(h.line(0).substr(0, 29), "(20r) Rule: x20 = x19 + 1    ") << label;
         } else {
-            EXPECT_EQ(h.line(1).substr(0, 61), "Model too large: start with --large or set L: Y in ZAVRIN.CFG") << label;
+            EXPECT_EQ(h.line(1).substr(0, 28), "Incomplete load: RULE SHEET ") << label;
             h.keys({KEY_END});
             EXPECT_EQ(h.line(0).substr(0, 4), "(1r)") << label;  // nothing of the file loaded
         }
