@@ -235,7 +235,7 @@ bool fill_read_ahead(FileHandle* file, std::size_t want) {
         ahead.ended = false;
     }
     if (ahead.end - ahead.at >= want || ahead.ended) return true;
-    std::memmove(ahead.data.data(), ahead.data.data() + ahead.at, ahead.end - ahead.at);
+    if (ahead.end > ahead.at) std::memmove(ahead.data.data(), ahead.data.data() + ahead.at, ahead.end - ahead.at);
     ahead.end -= ahead.at;
     ahead.at = 0;
     std::size_t room = want > READ_AHEAD_BYTES ? want : READ_AHEAD_BYTES;

@@ -105,10 +105,11 @@ TEST_F(ArenaGrowth, TheFreeFigureCountsWhatMayStillBeGrown) {
     std::size_t on_figure = heap_free_blocks();
     EXPECT_EQ(on_figure, off_figure + (HEAP_GROWTH_CEILING - HEAP_ARENA_BYTES) / 256);
     std::vector<unsigned char*> blocks = fill(3 * HEAP_ARENA_BYTES, 1024);
-    // What was taken, and a little for block headers and chunk guards.
+    // What was taken, and a little for block headers and chunk guards (and
+    // the red zone behind every block in a sanitizer build).
     std::size_t used = (on_figure - heap_free_blocks()) * 256;
     EXPECT_GE(used, 3 * HEAP_ARENA_BYTES);
-    EXPECT_LT(used, 3 * HEAP_ARENA_BYTES + 3 * HEAP_ARENA_BYTES / 50);
+    EXPECT_LT(used, 3 * HEAP_ARENA_BYTES + 3 * HEAP_ARENA_BYTES / 50 + blocks.size() * HEAP_RED_ZONE);
 }
 
 }  // namespace
