@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fresh_program();
     fuzz::write_file("IN.QV", std::string(reinterpret_cast<const char*>(data), size));
     int outcome = fuzz::load("IN.QV");
-    fuzz::check(outcome >= LOAD_COMPLETE && outcome <= LOAD_FILE_ERROR, "load outcome");
-    if (outcome == LOAD_NOT_STORAGE || outcome == LOAD_FILE_ERROR) return 0;
+    fuzz::check(outcome >= LOAD_COMPLETE && outcome <= LOAD_TOO_LARGE, "load outcome");
+    if (outcome == LOAD_NOT_STORAGE || outcome == LOAD_FILE_ERROR || outcome == LOAD_TOO_LARGE) return 0;
 
     int saved = fuzz::save("A.QV");
     if (saved == -1) return 0;  // the arena is full: nothing more to learn

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <unordered_map>
 
 #include "engine/eval/kernel.h"
@@ -316,12 +317,10 @@ int stop_for_break(const std::vector<UserGuess>& guesses, const std::vector<Valu
 
 }  // namespace
 
-int block_solve() {
-    block_report_clear();
-    last_blocks.ran = 1;
-    aborted_by_break = false;
+namespace {
+
+int solve_by_blocks(const std::vector<UserGuess>& guesses) {
     std::vector<Value*> key = given_inputs();
-    std::vector<UserGuess> guesses = take_user_guesses();
     auto started = Clock::now();
     int direct = direct_solve();
     last_blocks.directSeconds = seconds_since(started);
@@ -385,6 +384,29 @@ int block_solve() {
         for (size_t u = 0; u < s.variables.size(); ++u) a.previous[u] = s.variables[u]->value->number;
     }
     return result;
+}
+
+}  // namespace
+
+int block_solve() {
+    block_report_clear();
+    last_blocks.ran = 1;
+    aborted_by_break = false;
+    std::vector<UserGuess> guesses;
+    try {
+        guesses.reserve(static_cast<std::size_t>(sheet_recount(variable_sheet) + 1));
+        guesses = take_user_guesses();
+        return solve_by_blocks(guesses);
+    } catch (const std::bad_alloc&) {
+        // The structure's tables come from the host, not the arena: when the
+        // host has no more, the solve ends as out of memory and nothing it
+        // found is kept.
+        if (reusing) kept = Analysis{};
+        reset_rules();
+        give_back_guesses(guesses);
+        last_rule_error = ERR_OUT_OF_MEMORY;
+        return 0;
+    }
 }
 
 void block_reuse_begin() {
