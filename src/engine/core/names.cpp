@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "engine/model/model_limits.h"
 #include "engine/system/chars.h"
 #include "engine/system/memory.h"
 
@@ -13,7 +12,7 @@ NameTable name_table;
 
 namespace {
 
-// Beyond this many names (with large models on) lookups use the index.
+// Beyond this many names lookups use the index (the same answers, sooner).
 constexpr int INDEX_FROM = 256;
 
 int name_count = 0;
@@ -46,7 +45,7 @@ void rebuild_index() {
 }
 
 bool use_index() {
-    if (!large_models || name_count < INDEX_FROM) return false;
+    if (name_count < INDEX_FROM) return false;
     if (name_index.empty() || 2 * static_cast<std::size_t>(name_count) + 2 > name_index.size()) rebuild_index();
     return !name_index.empty();
 }

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "engine/model/model_limits.h"
 #include "engine/system/memory.h"
 
 VariableTable variable_table;
@@ -27,7 +26,7 @@ namespace {
 
 int bucket_of(const NameEntry* entry) { return text_hash(entry->text, VARIABLE_BUCKETS); }
 
-// Beyond this many variables (with large models on) lookups use the index.
+// Beyond this many variables lookups use the index (the same answers, sooner).
 constexpr int INDEX_FROM = 256;
 
 int variable_count = 0;
@@ -61,7 +60,7 @@ void rebuild_index() {
 }
 
 bool use_index() {
-    if (!large_models || variable_count < INDEX_FROM) return false;
+    if (variable_count < INDEX_FROM) return false;
     if (variable_index.empty() || 2 * static_cast<std::size_t>(variable_count) + 2 > variable_index.size())
         rebuild_index();
     return !variable_index.empty();

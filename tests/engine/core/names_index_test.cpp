@@ -1,4 +1,4 @@
-// Large name and variable tables: with large models on, lookups among
+// Large name and variable tables (with large models off or on): lookups among
 // thousands of names and variables go through an index that grows with the
 // table; an entry keeps its identity across the growth, trailing blanks do
 // not make a name new there (names read from rules and fields never have
